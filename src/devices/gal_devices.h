@@ -5,18 +5,26 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "devices/device_model.h"
+#include "synthesis/sop.h"
 
 struct Design;
+struct Expression;
 struct Netlist;
+struct NetlistPin;
 
 // Operating mode of the GAL16V8B and GAL20V8B.
 enum class GalMode : std::int32_t { SIMPLE = 0, COMPLEX = 1, REGISTERED = 2 };
 
 // A GAL fuse array: exactly the device's fuse count of bits.
 using GalFuseArray = std::vector<bool>;
+// Signal name to its netlist pin (the first pin of that name).
+using GalPinMap = std::unordered_map<std::string, NetlistPin>;
+// Signal name to the even AND-array column that carries it.
+using GalColumnMap = std::unordered_map<std::string, std::int32_t>;
 
 class GAL16V8Device : public DeviceModel {
 public:
@@ -36,6 +44,12 @@ public:
     // --- modes, encoding and JEDEC (src/gal) ---
     static GalFuseArray encode(const Netlist& netlist);
     static std::string toJedec(const GalFuseArray& fuses);
+    static std::string tryMode(const Netlist& netlist, GalMode mode);
+    static std::string checkRoutes(const GalPinMap& pins, GalMode mode, const SumOfProducts& sum);
+    static void encodeTerms(GalFuseArray& fuses, const GalColumnMap& columns, const SumOfProducts& sum,
+                            std::int32_t firstFuse, std::int32_t maxTerms);
+    static std::string modeName(const GalFuseArray& fuses);
+    static std::string writeJedec(const GalFuseArray& fuses, const std::string& modeName);
 };
 
 class GAL20V8Device : public DeviceModel {
@@ -53,10 +67,19 @@ public:
     // --- NODE lowering and subset check (src/gal) ---
     static Design lowerNodes(const Design& design);
     static void validateSubset(const Design& design);
+    // What the subset check knows while it walks the equations: the pins by
+    // name, the mode, and the outputs that each equation target reads.
+    struct DependencyScan;
+    static void collectDependencies(const Expression* expr, const std::string& target, DependencyScan& scan);
 
     // --- modes, encoding and JEDEC (src/gal) ---
     static GalFuseArray encode(const Netlist& netlist);
     static std::string toJedec(const GalFuseArray& fuses);
+    static std::string tryMode(const Netlist& netlist, GalMode mode);
+    static std::string checkRoutes(const GalPinMap& pins, GalMode mode, const SumOfProducts& sum);
+    static void encodeTerms(GalFuseArray& fuses, const GalColumnMap& columns, const SumOfProducts& sum,
+                            std::int32_t firstFuse, std::int32_t maxTerms);
+    static std::string modeName(const GalFuseArray& fuses);
 };
 
 class GAL22V10Device : public DeviceModel {
@@ -77,4 +100,7 @@ public:
     // --- encoding and JEDEC (src/gal) ---
     static GalFuseArray encode(const Netlist& netlist);
     static std::string toJedec(const GalFuseArray& fuses);
+    static void encodeTerms(GalFuseArray& fuses, const GalPinMap& pins, const SumOfProducts& sum,
+                            std::int32_t firstRow, std::int32_t maxTerms);
+    static std::string writeJedec(const GalFuseArray& fuses);
 };

@@ -1,8 +1,194 @@
+// NODE lowering for the GAL devices. These chips have no buried macrocells, so
+// a NODE can only name a combinational sub-expression: its body is substituted
+// wherever a plain or .OE equation reads it, and the NODEs leave the design.
+// Afterwards every plain and .OE expression is held to a size budget so that
+// synthesis never multiplies out an expression that explodes.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "devices/gal_devices.h"
 #include "frontend/design.h"
 
-Design GAL20V8Device::lowerNodes(const Design&) {
-    throw std::runtime_error("NODE lowering is not available in this build");
+namespace {
+
+constexpr std::uint64_t kMaxNesting = 128;
+constexpr std::uint64_t kMaxVisits = 16384;
+constexpr std::uint64_t kMaxTerms = 4096;
+constexpr std::uint64_t kMaxWidth = 16384;
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+
+std::string quoted(const std::string& name) { return "'" + name + "'"; }
+
+std::string duplicatePinMessage(const std::string& name) { return "Duplicate signal name " + quoted(name); }
+std::string duplicateNodeMessage(const std::string& name) { return "Duplicate signal/NODE name " + quoted(name); }
+std::string aliasMessage(const std::string& prefix) { return prefix + " NODEs must be combinational aliases"; }
+std::string secondEquationMessage(const std::string& name) {
+    return "NODE " + quoted(name) + " must have exactly one equation";
+}
+std::string noEquationMessage(const std::string& name) { return "NODE " + quoted(name) + " has no equation"; }
+std::string undefinedSignalMessage(const std::string& name) { return "Undefined signal " + quoted(name); }
+std::string cycleMessage(const std::string& name) { return "Combinational NODE cycle at " + quoted(name); }
+std::string nestingMessage(const std::string& prefix) {
+    return prefix + " expression/NODE nesting exceeds 128 levels";
+}
+std::string budgetMessage(const std::string& prefix) { return prefix + " expression expansion exceeds safety budget"; }
+std::string sopMessage(const std::string& prefix) {
+    return prefix + " SOP expansion exceeds 4096 terms before simplification";
+}
+
+bool isCombinationalAlias(const NodeDecl& node) {
+    return !node.registered && node.clock == ClockSource::NONE && node.reset == ResetSource::NONE &&
+           !node.ceProduct && !node.presetProduct;
+}
+
+// Upper bounds on the raw sum of products that synthesis builds for an
+// expression: its number of terms and the length of its longest term.
+// Every size handed to the rules below is within the budget, so no product
+// or sum of them can overflow 64 bits.
+struct SopSize {
+    std::uint64_t terms = 0;
+    std::uint64_t width = 0;
+};
+
+SopSize checkedSize(SopSize size, const std::string& prefix) {
+    if (size.terms > kMaxTerms || size.width > kMaxWidth) fail(sopMessage(prefix));
+    return size;
+}
+
+// A complement takes one inverted literal from every term, so it has as many
+// terms as the product of the term lengths, bounded by width^terms.
+SopSize complementSize(SopSize operand, const std::string& prefix) {
+    if (operand.terms == 0) return {1, 0};
+    std::uint64_t terms = operand.width;
+    if (operand.width > 1) {
+        for (std::uint64_t i = 1; i < operand.terms; ++i) {
+            terms *= operand.width;
+            if (terms > kMaxTerms) fail(sopMessage(prefix));
+        }
+    }
+    return checkedSize({terms, operand.terms}, prefix);
+}
+
+SopSize andSize(SopSize left, SopSize right) { return {left.terms * right.terms, left.width + right.width}; }
+
+SopSize orSize(SopSize left, SopSize right) {
+    return {left.terms + right.terms, std::max(left.width, right.width)};
+}
+
+// Synthesis expands an XOR as L·R' + L'·R, complementing both operands, so it
+// is sized by what that builds, not like an OR: a parity chain grows with the
+// complements and is refused here instead of exploding in synthesis.
+SopSize xorSize(SopSize left, SopSize right, const std::string& prefix) {
+    const SopSize leftComplement = complementSize(left, prefix);
+    const SopSize rightComplement = complementSize(right, prefix);
+    return orSize(andSize(left, rightComplement), andSize(leftComplement, right));
+}
+
+// Walks the expanded expression as a tree, as synthesis will, so a NODE body
+// shared by several uses counts once per use. Only a refusal matters.
+void checkExpansionBudget(const ExpressionPtr& root, const std::string& prefix) {
+    std::uint64_t visits = 0;
+    std::function<SopSize(const ExpressionPtr&, std::uint64_t)> estimateSopSize =
+        [&](const ExpressionPtr& e, std::uint64_t depth) -> SopSize {
+        if (!e) fail(budgetMessage(prefix));
+        ++visits;
+        if (depth > kMaxNesting || visits > kMaxVisits) fail(budgetMessage(prefix));
+        switch (e->kind) {
+            case ExpressionKind::Signal:
+                return {1, 1};
+            case ExpressionKind::Constant:
+                return {e->value ? 1u : 0u, 0};
+            case ExpressionKind::Not:
+                return complementSize(estimateSopSize(e->left, depth + 1), prefix);
+            default:
+                break;
+        }
+        const SopSize left = estimateSopSize(e->left, depth + 1);
+        const SopSize right = estimateSopSize(e->right, depth + 1);
+        if (e->kind == ExpressionKind::And) return checkedSize(andSize(left, right), prefix);
+        if (e->kind == ExpressionKind::Xor) return checkedSize(xorSize(left, right, prefix), prefix);
+        return checkedSize(orSize(left, right), prefix);
+    };
+    estimateSopSize(root, 0);
+}
+
+}  // namespace
+
+Design GAL20V8Device::lowerNodes(const Design& design) {
+    const std::string prefix = design.device.empty() ? "GAL" : design.device;
+
+    std::unordered_set<std::string> signalNames;
+    for (const PinDecl& pin : design.pins) {
+        if (!signalNames.insert(pin.name).second) fail(duplicatePinMessage(pin.name));
+    }
+    // NODEs are visited in declaration order so that the NODE a message names
+    // does not depend on hashing.
+    std::vector<std::string> nodeOrder;
+    std::unordered_set<std::string> nodeNames;
+    for (const NodeDecl& node : design.nodes) {
+        if (!signalNames.insert(node.name).second) fail(duplicateNodeMessage(node.name));
+        if (!isCombinationalAlias(node)) fail(aliasMessage(prefix));
+        nodeNames.insert(node.name);
+        nodeOrder.push_back(node.name);
+    }
+
+    std::unordered_map<std::string, ExpressionPtr> nodeEquations;
+    for (const Equation& equation : design.equations) {
+        if (!nodeNames.contains(equation.target)) continue;
+        if (!nodeEquations.emplace(equation.target, equation.expr).second) {
+            fail(secondEquationMessage(equation.target));
+        }
+    }
+    for (const std::string& name : nodeOrder) {
+        if (!nodeEquations.contains(name)) fail(noEquationMessage(name));
+    }
+
+    std::unordered_map<std::string, ExpressionPtr> memo;
+    std::unordered_set<std::string> visiting;
+    std::function<ExpressionPtr(const ExpressionPtr&, std::uint64_t)> expandExpression =
+        [&](const ExpressionPtr& e, std::uint64_t depth) -> ExpressionPtr {
+        if (!e) return nullptr;
+        if (depth > kMaxNesting) fail(nestingMessage(prefix));
+        if (e->kind == ExpressionKind::Signal) {
+            const std::string& name = e->name;
+            if (!signalNames.contains(name)) fail(undefinedSignalMessage(name));
+            if (!nodeNames.contains(name)) return e;
+            if (auto found = memo.find(name); found != memo.end()) return found->second;
+            if (visiting.contains(name)) fail(cycleMessage(name));
+            visiting.insert(name);
+            ExpressionPtr body = expandExpression(nodeEquations.at(name), depth + 1);
+            visiting.erase(name);
+            memo.emplace(name, body);
+            return body;
+        }
+        ExpressionPtr left = expandExpression(e->left, depth + 1);
+        ExpressionPtr right = expandExpression(e->right, depth + 1);
+        if (e->kind == ExpressionKind::Constant) return Expression::constant(e->value);
+        // A Not keeps its operand on the left; its right stays absent.
+        return Expression::binary(e->kind, std::move(left), std::move(right));
+    };
+
+    // Every NODE is expanded, used or not, so that its faults are reported.
+    for (const std::string& name : nodeOrder) expandExpression(Expression::signal(name), 0);
+
+    Design lowered = design;
+    lowered.nodes.clear();
+    lowered.equations.clear();
+    for (const Equation& equation : design.equations) {
+        if (nodeNames.contains(equation.target)) continue;
+        lowered.equations.push_back({equation.target, expandExpression(equation.expr, 0)});
+    }
+    for (OeEquation& equation : lowered.oeEquations) equation.expr = expandExpression(equation.expr, 0);
+
+    for (const Equation& equation : lowered.equations) checkExpansionBudget(equation.expr, prefix);
+    for (const OeEquation& equation : lowered.oeEquations) checkExpansionBudget(equation.expr, prefix);
+    return lowered;
 }

@@ -1,0 +1,227 @@
+#include "frontend/equation_checks.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using NameSet = std::unordered_set<std::string>;
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+
+const char* clockName(ClockSource clock) {
+    switch (clock) {
+        case ClockSource::GCLK1: return "GCLK1";
+        case ClockSource::GCLK2: return "GCLK2";
+        case ClockSource::GCLK3: return "GCLK3";
+        default: return "NONE";
+    }
+}
+
+// The INPUT that provides the global OE an output selects: OE1 is driven by
+// GOE1, OE2 by GOE2 and GOE6 by GOE6.
+struct GlobalOeRoute {
+    OutputEnable oe;
+    GlobalOeSource source;
+    const char* name;
+};
+constexpr GlobalOeRoute kGlobalOeRoutes[] = {
+    {OutputEnable::OE1, GlobalOeSource::GOE1, "OE1"},
+    {OutputEnable::OE2, GlobalOeSource::GOE2, "OE2"},
+    {OutputEnable::GOE6, GlobalOeSource::GOE6, "GOE6"},
+};
+
+template <typename Predicate>
+bool anyInput(const Design& design, Predicate predicate) {
+    return std::any_of(design.pins.begin(), design.pins.end(), [&](const PinDecl& pin) {
+        return pin.direction == PinDirection::INPUT && predicate(pin);
+    });
+}
+
+void checkOutputGlobals(const Design& design, const PinDecl& pin) {
+    if (pin.registered && !(pin.clock == ClockSource::NONE && pin.ceProduct) &&
+        !anyInput(design, [&](const PinDecl& input) { return input.clock == pin.clock; })) {
+        fail("Registered output '" + pin.name + "' uses " + clockName(pin.clock) +
+             ", but that global clock input has not been declared");
+    }
+    if (pin.registered && pin.reset == ResetSource::GCLR &&
+        !anyInput(design, [](const PinDecl& input) { return input.reset == ResetSource::GCLR; })) {
+        fail("Registered output '" + pin.name + "' uses GCLR, but the GCLR input has not been declared");
+    }
+    for (const auto& route : kGlobalOeRoutes) {
+        if (pin.oe == route.oe &&
+            !anyInput(design, [&](const PinDecl& input) { return input.globalOe == route.source; })) {
+            fail("Output '" + pin.name + "' uses " + route.name + ", but that global OE input has not been declared");
+        }
+    }
+}
+
+void checkPlainEquations(const Design& design) {
+    NameSet targets;
+    for (const auto& equation : design.equations) {
+        const PinDecl* pin = design.findPin(equation.target);
+        if (!pin && !design.findNode(equation.target)) {
+            fail("Equation drives undefined signal '" + equation.target + "'");
+        }
+        if (pin && pin->direction != PinDirection::OUTPUT) fail("Signal '" + equation.target + "' is not an OUTPUT");
+        if (!targets.insert(equation.target).second) {
+            fail("Output '" + equation.target + "' has more than one equation");
+        }
+        if (pin) checkOutputGlobals(design, *pin);
+        checkSignalsDefined(design, equation.expr);
+    }
+}
+
+void checkOeEquations(const Design& design) {
+    NameSet targets;
+    for (const auto& equation : design.oeEquations) {
+        const PinDecl* pin = design.findPin(equation.target);
+        if (!pin) fail("OE equation references undefined output '" + equation.target + "'");
+        if (pin->direction != PinDirection::OUTPUT) fail("OE equation can only control an OUTPUT");
+        if (pin->oe != OutputEnable::PRODUCT) {
+            fail("Output '" + pin->name + "' has a .OE equation but is not declared OE PRODUCT");
+        }
+        if (!targets.insert(equation.target).second) {
+            fail("Output '" + equation.target + "' has more than one .OE equation");
+        }
+        checkSignalsDefined(design, equation.expr);
+    }
+    for (const auto& pin : design.pins) {
+        if (pin.direction == PinDirection::OUTPUT && pin.oe == OutputEnable::PRODUCT && !targets.count(pin.name)) {
+            fail("Output '" + pin.name + "' is declared OE PRODUCT but has no .OE equation");
+        }
+    }
+}
+
+// Every NODE seen as a buried OUTPUT, for the targets of .CE, .PRESET and
+// .RESET equations.
+std::vector<PinDecl> nodeEntries(const Design& design) {
+    std::vector<PinDecl> entries;
+    for (const auto& node : design.nodes) {
+        PinDecl entry;
+        entry.number = 0;
+        entry.name = node.name;
+        entry.direction = PinDirection::OUTPUT;
+        entry.registered = node.registered;
+        entry.clock = node.clock;
+        entry.reset = node.reset;
+        entry.ceProduct = node.ceProduct;
+        entry.presetProduct = node.presetProduct;
+        entry.oe = OutputEnable::ALWAYS;
+        entry.globalOe = GlobalOeSource::NONE;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// A pin wins over a NODE of the same name.
+const PinDecl* findControlTarget(const Design& design, const std::vector<PinDecl>& nodes, const std::string& name) {
+    if (const PinDecl* pin = design.findPin(name)) return pin;
+    for (const auto& entry : nodes) {
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+// .CE and .PRESET follow one pattern; only the flag and the words differ.
+struct ControlKind {
+    const char* word;     // "CE" or "PRESET"
+    bool PinDecl::*flag;  // ceProduct or presetProduct
+};
+constexpr ControlKind kClockEnable{"CE", &PinDecl::ceProduct};
+constexpr ControlKind kPreset{"PRESET", &PinDecl::presetProduct};
+
+template <typename EquationList>
+NameSet checkControlEquations(const Design& design, const std::vector<PinDecl>& nodes, const EquationList& equations,
+                              const ControlKind& kind) {
+    const std::string word = kind.word;
+    NameSet targets;
+    for (const auto& equation : equations) {
+        const PinDecl* entry = findControlTarget(design, nodes, equation.target);
+        if (!entry) fail(word + " equation references undefined output '" + equation.target + "'");
+        if (entry->direction != PinDirection::OUTPUT || !entry->registered) {
+            fail(word + " equation can only control a REGISTERED OUTPUT");
+        }
+        if (!(entry->*kind.flag)) {
+            fail("Output '" + entry->name + "' has a ." + word + " equation but is not declared " + word + " PRODUCT");
+        }
+        if (!targets.insert(equation.target).second) {
+            fail("Output '" + equation.target + "' has more than one ." + word + " equation");
+        }
+        checkSignalsDefined(design, equation.expr);
+    }
+    for (const auto& pin : design.pins) {
+        if (pin.direction == PinDirection::OUTPUT && pin.registered && pin.*kind.flag && !targets.count(pin.name)) {
+            fail("Output '" + pin.name + "' is declared " + word + " PRODUCT but has no ." + word + " equation");
+        }
+    }
+    return targets;
+}
+
+void checkNodeControls(const Design& design, const NameSet& ceTargets, const NameSet& presetTargets) {
+    for (const auto& node : design.nodes) {
+        if (node.ceProduct && !ceTargets.count(node.name)) {
+            fail("NODE '" + node.name + "' is declared CE PRODUCT but has no .CE equation");
+        }
+        if (node.presetProduct && !presetTargets.count(node.name)) {
+            fail("NODE '" + node.name + "' is declared PRESET PRODUCT but has no .PRESET equation");
+        }
+    }
+}
+
+void checkResetEquations(const Design& design, const std::vector<PinDecl>& nodes) {
+    NameSet targets;
+    for (const auto& equation : design.resetEquations) {
+        const PinDecl* entry = findControlTarget(design, nodes, equation.target);
+        if (!entry || !entry->registered || entry->direction != PinDirection::OUTPUT ||
+            entry->reset != ResetSource::PRODUCT) {
+            fail(".RESET requires a registered target declared RESET PRODUCT");
+        }
+        if (!targets.insert(equation.target).second) fail("Duplicate .RESET equation");
+        checkSignalsDefined(design, equation.expr);
+    }
+    auto requireReset = [&targets](ResetSource reset, const std::string& name) {
+        if (reset == ResetSource::PRODUCT && !targets.count(name)) {
+            fail("RESET PRODUCT has no .RESET equation for '" + name + "'");
+        }
+    };
+    for (const auto& pin : design.pins) requireReset(pin.reset, pin.name);
+    for (const auto& node : design.nodes) requireReset(node.reset, node.name);
+}
+
+}  // namespace
+
+void checkSignalsDefined(const Design& design, const ExpressionPtr& expr) {
+    // Walked with an explicit stack, since expressions can be deeper than the
+    // call stack allows; a shared subtree is walked once, which cannot change
+    // the first undefined name found.
+    std::vector<const ExpressionPtr*> pending{&expr};
+    std::unordered_set<const Expression*> walkedShared;
+    while (!pending.empty()) {
+        const ExpressionPtr& node = *pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        if (node->kind == ExpressionKind::Signal) {
+            if (!design.findPin(node->name) && !design.findNode(node->name)) {
+                fail("Undefined signal '" + node->name + "'");
+            }
+            continue;
+        }
+        if (node.use_count() > 1 && !walkedShared.insert(node.get()).second) continue;
+        pending.push_back(&node->right);
+        pending.push_back(&node->left);
+    }
+}
+
+void checkEquations(const Design& design) {
+    checkPlainEquations(design);
+    checkOeEquations(design);
+    const std::vector<PinDecl> nodes = nodeEntries(design);
+    const NameSet ceTargets = checkControlEquations(design, nodes, design.ceEquations, kClockEnable);
+    const NameSet presetTargets = checkControlEquations(design, nodes, design.presetEquations, kPreset);
+    checkNodeControls(design, ceTargets, presetTargets);
+    checkResetEquations(design, nodes);
+}
