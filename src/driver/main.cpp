@@ -1,1 +1,13 @@
-int main() { return 1; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return runCompiler(args, std::cout, std::cerr);
+}

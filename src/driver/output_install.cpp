@@ -1,0 +1,145 @@
+#include "driver/output_install.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sourceOverwriteError(const std::string& outputPath) {
+    return "JEDEC output would overwrite the source file: " + outputPath;
+}
+
+std::string temporaryExistsError(const std::string& temporaryPath) {
+    return "Temporary JEDEC file already exists: " + temporaryPath;
+}
+
+std::string createError(InstallStyle style, const std::string& temporaryPath) {
+    if (style == InstallStyle::ATF1504) {
+        return "Unable to create temporary ATF1504 JEDEC";
+    }
+    return "Unable to create temporary JEDEC file: " + temporaryPath;
+}
+
+std::string completeError(InstallStyle style, const std::string& temporaryPath) {
+    if (style == InstallStyle::ATF1504) {
+        return "Unable to complete temporary ATF1504 JEDEC";
+    }
+    return "Unable to complete temporary JEDEC file: " + temporaryPath;
+}
+
+std::string installError(InstallStyle style, const std::error_code& code) {
+    if (style == InstallStyle::ATF1504) {
+        return "Unable to install ATF1504 JEDEC: " + code.message();
+    }
+    return "Unable to install completed JEDEC file: " + code.message();
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;
+    }
+    std::error_code code;
+    const bool same = fs::equivalent(a, b, code);
+    return !code && same;
+}
+
+// Creates the temporary file exclusively: an existing file or a planted
+// symbolic link under that name is never opened, followed or truncated.
+int createTemporary(const std::string& temporaryPath, InstallStyle style) {
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        return fd;
+    }
+    if (errno == EEXIST) {
+        throw std::runtime_error(temporaryExistsError(temporaryPath));
+    }
+    throw std::runtime_error(createError(style, temporaryPath));
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Owns the temporary file from its creation until it has been renamed: when
+// the installation fails on the way, it closes and removes the file.
+class TemporaryFile {
+public:
+    TemporaryFile(std::string path, int fd) : path(std::move(path)), fd(fd) {}
+    ~TemporaryFile() {
+        closeFile();
+        if (!installed) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int descriptor() const { return fd; }
+    bool closeFile() {
+        if (fd < 0) {
+            return true;
+        }
+        const int result = ::close(fd);
+        fd = -1;
+        return result == 0;
+    }
+    void markInstalled() { installed = true; }
+
+private:
+    std::string path;
+    int fd;
+    bool installed = false;
+};
+
+}  // namespace
+
+std::string jedecOutputPath(const std::string& sourcePath) {
+    return fs::path(sourcePath).replace_extension(".jed").string();
+}
+
+std::string temporaryPathFor(const std::string& outputPath) { return outputPath + ".tmp"; }
+
+std::string installJedec(const std::string& sourcePath, const std::string& text, InstallStyle style) {
+    const std::string outputPath = jedecOutputPath(sourcePath);
+    if (isSameFile(sourcePath, outputPath)) {
+        throw std::runtime_error(sourceOverwriteError(outputPath));
+    }
+    const std::string temporaryPath = temporaryPathFor(outputPath);
+    TemporaryFile temporary(temporaryPath, createTemporary(temporaryPath, style));
+    if (!writeAll(temporary.descriptor(), text) || !temporary.closeFile()) {
+        throw std::runtime_error(completeError(style, temporaryPath));
+    }
+    if (style == InstallStyle::GAL) {
+        fs::rename(temporaryPath, outputPath);
+    } else {
+        std::error_code code;
+        fs::rename(temporaryPath, outputPath, code);
+        if (code) {
+            throw std::runtime_error(installError(style, code));
+        }
+    }
+    temporary.markInstalled();
+    return outputPath;
+}

@@ -1,0 +1,23 @@
+// Installation of a JEDEC text next to its source: written to a temporary file
+// of its own, then moved over the output path in one rename, so that an
+// earlier output file is either replaced whole or left as it was.
+#pragma once
+
+#include <string>
+
+// The back ends report installation failures in their own words.
+enum class InstallStyle { GAL, ATF1502, ATF1504 };
+
+// The source path with the extension of its last component replaced by ".jed"
+// (appended when there is none); the directory part is kept.
+std::string jedecOutputPath(const std::string& sourcePath);
+
+// The output path with ".tmp" appended.
+std::string temporaryPathFor(const std::string& outputPath);
+
+// Writes `text` to the output path of `sourcePath` and returns that path.
+// Refuses an output path that is the source file itself, and a temporary path
+// that already exists (of any type, a symbolic link included); removes the
+// temporary file again, and only that, when a later step fails. Throws
+// std::runtime_error, or the library's error of the rename on the GAL path.
+std::string installJedec(const std::string& sourcePath, const std::string& text, InstallStyle style);

@@ -1,0 +1,134 @@
+// A GAL design from source to installed file through the built executable, and
+// the files a run leaves when the installation is refused or fails. The cases
+// that need the whole GAL path skip while one of its stages is still missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "vxc_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDesign =
+    "DEVICE GAL16V8B\n"
+    "PIN 2 a INPUT\n"
+    "PIN 3 b INPUT\n"
+    "PIN 19 y OUTPUT\n"
+    "y = a & b\n";
+
+std::string framed(const std::string& inside) {
+    return std::string(kVersion) + kRule + "\n\n" + inside + "\n" + kRule + "\n";
+}
+
+std::string progress(const std::string& source) {
+    return "Source: " + source + "\nDevice: GAL16V8B\nParsing... OK\nLogic synthesis... OK\n";
+}
+
+// True (and the test skipped) while a stage of the GAL path is a stand-in.
+bool skipWhileIncomplete(const VxcRun& run) {
+    return run.err.find("is not available in this build") != std::string::npos;
+}
+
+#define SKIP_WHILE_INCOMPLETE(run)                                                          \
+    if (skipWhileIncomplete(run)) {                                                         \
+        GTEST_SKIP() << "the GAL path is not complete yet: " << (run).err;                  \
+    }
+
+TEST(GalInstall, SuccessfulRunReportsAndInstallsNextToTheSource) {
+    TempDir work;
+    fs::create_directory(work.path() / "boards");
+    writeFile(work.path() / "boards" / "and.gate.pld", kDesign);
+    const VxcRun run = runVxc({"boards/and.gate.pld"}, work.path());
+    SKIP_WHILE_INCOMPLETE(run);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, framed(progress("boards/and.gate.pld") +
+                              "Fitting... OK\n"
+                              "Resource usage:\n"
+                              "  Macrocells:    1 / 8\n"
+                              "  Product terms: 1\n"
+                              "  Outputs:       1\n"
+                              "JEDEC generation... OK\n"
+                              "JEDEC written: boards/and.gate.jed\n"));
+    EXPECT_EQ(listDirectory(work.path() / "boards"), (std::vector<std::string>{"and.gate.jed", "and.gate.pld"}));
+    EXPECT_FALSE(readFile(work.path() / "boards" / "and.gate.jed").empty());
+}
+
+TEST(GalInstall, SourceNamedLikeItsOutputIsNeverOverwritten) {
+    TempDir work;
+    writeFile(work.path() / "design.jed", kDesign);
+    writeFile(work.path() / "linked.jed", kDesign);
+    fs::create_symlink("linked.jed", work.path() / "linked.pld");
+    for (const auto& [source, output] : std::vector<std::pair<std::string, std::string>>{
+             {"design.jed", "design.jed"}, {"linked.pld", "linked.jed"}}) {
+        SCOPED_TRACE(source);
+        const VxcRun run = runVxc({source}, work.path());
+        SKIP_WHILE_INCOMPLETE(run);
+        EXPECT_EQ(run.err, "Compiler error: JEDEC output would overwrite the source file: " + output + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, framed(progress(source)));
+    }
+    EXPECT_EQ(readFile(work.path() / "design.jed"), kDesign);
+    EXPECT_EQ(readFile(work.path() / "linked.jed"), kDesign);
+    EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{"design.jed", "linked.jed", "linked.pld"}));
+}
+
+TEST(GalInstall, PlantedTemporaryFileOrLinkStaysAsItWas) {
+    TempDir work;
+    writeFile(work.path() / "design.pld", kDesign);
+    writeFile(work.path() / "victim", "precious");
+    const std::string expectedErr = "Compiler error: Temporary JEDEC file already exists: design.jed.tmp\n";
+
+    fs::create_symlink("victim", work.path() / "design.jed.tmp");
+    VxcRun run = runVxc({"design.pld"}, work.path());
+    SKIP_WHILE_INCOMPLETE(run);
+    EXPECT_EQ(run.err, expectedErr);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, framed(progress("design.pld")));
+    EXPECT_EQ(readFile(work.path() / "victim"), "precious");
+    EXPECT_EQ(fs::read_symlink(work.path() / "design.jed.tmp"), "victim");
+    fs::remove(work.path() / "design.jed.tmp");
+
+    fs::create_symlink("planted-target", work.path() / "design.jed.tmp");
+    run = runVxc({"design.pld"}, work.path());
+    EXPECT_EQ(run.err, expectedErr);
+    EXPECT_FALSE(fs::exists(work.path() / "planted-target"));
+    fs::remove(work.path() / "design.jed.tmp");
+
+    writeFile(work.path() / "design.jed.tmp", "someone else's");
+    run = runVxc({"design.pld"}, work.path());
+    EXPECT_EQ(run.err, expectedErr);
+    EXPECT_EQ(readFile(work.path() / "design.jed.tmp"), "someone else's");
+
+    EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{"design.jed.tmp", "design.pld", "victim"}));
+}
+
+TEST(GalInstall, FailedRenameLeavesNoTemporaryFile) {
+    TempDir work;
+    writeFile(work.path() / "design.pld", kDesign);
+    fs::create_directories(work.path() / "design.jed" / "inside");
+    const VxcRun run = runVxc({"design.pld"}, work.path());
+    SKIP_WHILE_INCOMPLETE(run);
+    EXPECT_EQ(run.err.rfind("Compiler error: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, framed(progress("design.pld")));
+    EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{"design.jed", "design.pld"}));
+    EXPECT_EQ(listDirectory(work.path() / "design.jed"), std::vector<std::string>{"inside"});
+}
+
+TEST(GalInstall, EarlierOutputSurvivesAFailedCompilation) {
+    TempDir work;
+    writeFile(work.path() / "design.pld", kDesign + "z = a &\n");
+    writeFile(work.path() / "design.jed", "earlier output");
+    const VxcRun run = runVxc({"design.pld"}, work.path());
+    EXPECT_EQ(run.err, "Compiler error: Expected signal, 0, 1 or '(' in expression\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(readFile(work.path() / "design.jed"), "earlier output");
+    EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{"design.jed", "design.pld"}));
+}
+
+}  // namespace

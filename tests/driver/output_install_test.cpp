@@ -1,0 +1,188 @@
+// Installation of the JEDEC text: paths, the exclusive temporary file, and
+// what is left on disk after each kind of failure.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "driver/output_install.h"
+#include "vxc_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(OutputPaths, ExtensionOfTheLastComponentBecomesJed) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"design.pld", "design.jed"},
+        {"boards/cpu.rev2.pld", "boards/cpu.rev2.jed"},
+        {"design", "design.jed"},
+        {"a.b/c", "a.b/c.jed"},
+        {"/abs/x.PLD", "/abs/x.jed"},
+        {".hidden", ".hidden.jed"},
+        {"design.jed", "design.jed"},
+        {"design.", "design.jed"},
+    };
+    for (const auto& [source, output] : cases) {
+        EXPECT_EQ(jedecOutputPath(source), output) << source;
+    }
+    EXPECT_EQ(temporaryPathFor("boards/cpu.rev2.jed"), "boards/cpu.rev2.jed.tmp");
+}
+
+// Runs each install from inside a fresh directory so that the paths stay
+// relative, as they come from the command line.
+class InstallTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        fs::current_path(work.path());
+        writeFile("design.pld", "DEVICE GAL16V8B\n");
+    }
+    void TearDown() override { fs::current_path(previous); }
+
+    std::string installError(const std::string& source, InstallStyle style) {
+        try {
+            installJedec(source, kText, style);
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        ADD_FAILURE() << "installJedec did not fail";
+        return "";
+    }
+
+    const std::string kText = std::string("\x02\r\nL0000 0101*\r\n\0\x03", 17);
+    TempDir work;
+    fs::path previous;
+};
+
+TEST_F(InstallTest, WritesTheTextUnchangedAndLeavesNoTemporaryFile) {
+    writeFile("design.jed", "an older output that is much longer than the new one\n");
+    EXPECT_EQ(installJedec("design.pld", kText, InstallStyle::GAL), "design.jed");
+    EXPECT_EQ(readFile("design.jed"), kText);
+    EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
+    const fs::perms perms = fs::status("design.jed").permissions();
+    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+}
+
+TEST_F(InstallTest, WritesNextToASourceInAnotherDirectory) {
+    fs::create_directory("boards");
+    writeFile("boards/cpu", "source");
+    EXPECT_EQ(installJedec("boards/cpu", kText, InstallStyle::ATF1504), "boards/cpu.jed");
+    EXPECT_EQ(readFile("boards/cpu.jed"), kText);
+    EXPECT_EQ(listDirectory("boards"), (std::vector<std::string>{"cpu", "cpu.jed"}));
+}
+
+TEST_F(InstallTest, RefusesToWriteOverItsOwnSource) {
+    const std::string source = "PIN 2 a INPUT\n";
+    writeFile("design.jed", source);
+    writeFile("alias.jed", source);
+    fs::create_symlink("alias.jed", "alias.pld");  // the source is a link to the output path
+    writeFile("hard.jed", source);
+    fs::create_hard_link("hard.jed", "hard.pld");
+    writeFile("real.pld", source);
+    fs::create_symlink("real.pld", "real.jed");  // the output path is a link to the source
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"design.jed", "design.jed"}, {"./design.jed", "./design.jed"}, {"alias.pld", "alias.jed"},
+        {"hard.pld", "hard.jed"},     {"real.pld", "real.jed"},
+    };
+    for (const InstallStyle style : {InstallStyle::GAL, InstallStyle::ATF1502, InstallStyle::ATF1504}) {
+        for (const auto& [path, output] : cases) {
+            EXPECT_EQ(installError(path, style), "JEDEC output would overwrite the source file: " + output) << path;
+        }
+    }
+    EXPECT_EQ(readFile("design.jed"), source);
+    EXPECT_EQ(readFile("alias.jed"), source);
+    EXPECT_EQ(readFile("hard.jed"), source);
+    EXPECT_EQ(readFile("real.pld"), source);
+    EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"alias.jed", "alias.pld", "design.jed", "design.pld", "hard.jed",
+                                                             "hard.pld", "real.jed", "real.pld"}));
+}
+
+TEST_F(InstallTest, PlantedTemporaryNameIsNeitherFollowedNorTouched) {
+    fs::create_directory("elsewhere");
+    writeFile("elsewhere/victim", "precious");
+    const std::string message = "Temporary JEDEC file already exists: design.jed.tmp";
+
+    fs::create_symlink("elsewhere/victim", "design.jed.tmp");
+    EXPECT_EQ(installError("design.pld", InstallStyle::GAL), message);
+    EXPECT_EQ(readFile("elsewhere/victim"), "precious");
+    EXPECT_EQ(fs::read_symlink("design.jed.tmp"), "elsewhere/victim");
+    fs::remove("design.jed.tmp");
+
+    fs::create_symlink("elsewhere/created-through-link", "design.jed.tmp");
+    EXPECT_EQ(installError("design.pld", InstallStyle::ATF1502), message);
+    EXPECT_FALSE(fs::exists("elsewhere/created-through-link"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status("design.jed.tmp")));
+    fs::remove("design.jed.tmp");
+
+    writeFile("design.jed.tmp", "someone else's file");
+    EXPECT_EQ(installError("design.pld", InstallStyle::ATF1504), message);
+    EXPECT_EQ(readFile("design.jed.tmp"), "someone else's file");
+
+    EXPECT_FALSE(fs::exists("design.jed"));
+    EXPECT_EQ(listDirectory("elsewhere"), std::vector<std::string>{"victim"});
+}
+
+TEST_F(InstallTest, UncreatableTemporaryFileIsReportedInEachBranchsWords) {
+    EXPECT_EQ(installError("missing/design.pld", InstallStyle::GAL),
+              "Unable to create temporary JEDEC file: missing/design.jed.tmp");
+    EXPECT_EQ(installError("missing/design.pld", InstallStyle::ATF1502),
+              "Unable to create temporary JEDEC file: missing/design.jed.tmp");
+    EXPECT_EQ(installError("missing/design.pld", InstallStyle::ATF1504), "Unable to create temporary ATF1504 JEDEC");
+}
+
+TEST_F(InstallTest, FailedRenameRemovesTheTemporaryFileAndLeavesTheOutputAsItWas) {
+    fs::create_directory("design.jed");
+    writeFile("design.jed/inside", "kept");
+    const std::string reason = std::make_error_code(std::errc::is_a_directory).message();
+
+    const std::string galError = installError("design.pld", InstallStyle::GAL);
+    EXPECT_NE(galError.find(reason), std::string::npos) << galError;
+    EXPECT_EQ(installError("design.pld", InstallStyle::ATF1502), "Unable to install completed JEDEC file: " + reason);
+    EXPECT_EQ(installError("design.pld", InstallStyle::ATF1504), "Unable to install ATF1504 JEDEC: " + reason);
+
+    EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
+    EXPECT_EQ(listDirectory("design.jed"), std::vector<std::string>{"inside"});
+}
+
+// A file-size limit makes the write fail half-way; done in a child process so
+// that the limit and the ignored signal stay there.
+TEST_F(InstallTest, FailedWriteRemovesThePartlyWrittenTemporaryFile) {
+    for (const InstallStyle style : {InstallStyle::GAL, InstallStyle::ATF1504}) {
+        const std::string expected = style == InstallStyle::GAL
+                                         ? "Unable to complete temporary JEDEC file: design.jed.tmp"
+                                         : "Unable to complete temporary ATF1504 JEDEC";
+        writeFile("design.jed", "old");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{8, 8};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                installJedec("design.pld", std::string(4096, 'x'), style);
+            } catch (const std::exception& error) {
+                ::_exit(error.what() == expected ? 0 : 2);
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other message, 3: no error";
+        EXPECT_EQ(readFile("design.jed"), "old");
+        EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
+    }
+}
+
+}  // namespace
