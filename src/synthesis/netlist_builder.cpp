@@ -1,7 +1,174 @@
 #include "synthesis/netlist_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
-Netlist buildNetlist(const Design&) {
-    throw std::runtime_error("Logic synthesis is not available in this build");
+#include "synthesis/coded_sop.h"
+#include "synthesis/expansion_budget.h"
+
+namespace {
+
+std::runtime_error neitherPinNorNode(const std::string& target) {
+    return std::runtime_error("Internal error: signal '" + target + "' is neither a pin nor a node");
+}
+
+std::runtime_error xorNeedsOneTermOperand() {
+    return std::runtime_error("ATF15xx dedicated XOR requires one operand to be exactly one product term");
+}
+
+std::runtime_error fastInputNeedsRegisteredNode() {
+    return std::runtime_error("FAST_INPUT requires a registered NODE and an input pad");
+}
+
+std::runtime_error fastInputBypassesXor(const std::string& name) {
+    return std::runtime_error("FAST_INPUT bypasses the XOR gate and cannot be combined with XOR on " + name);
+}
+
+bool isAtfDevice(const std::string& device) {
+    return device == "ATF1502AS" || device == "ATF1502ASV" || device == "ATF1504AS" || device == "ATF1504ASV";
+}
+
+bool isAtf1502(const std::string& device) {
+    return device == "ATF1502AS" || device == "ATF1502ASV";
+}
+
+// Synthesises the expressions of one design: minimize(toSumOfProducts(e)),
+// built in coded form. On the ATF devices, which get no NODE lowering and so
+// no size estimate before synthesis, every expansion is bounded first.
+class Synthesizer {
+public:
+    explicit Synthesizer(const std::string& device) : device_(device), bounded_(isAtfDevice(device)) {}
+
+    SumOfProducts minimizedFormOf(const ExpressionPtr& expr) const {
+        if (bounded_) checkExpansionBudget(expr, device_);
+        const CodedExpansion expansion = expandCoded(expr);
+        return expansion.signals.decode(minimizeCoded(expansion.sop));
+    }
+
+private:
+    const std::string& device_;
+    bool bounded_;
+};
+
+NetlistPin netlistPinOf(const PinDecl& decl) {
+    NetlistPin pin;
+    pin.name = decl.name;
+    pin.pin = decl.number;
+    pin.isOutput = decl.direction == PinDirection::OUTPUT ? 1 : 0;
+    pin.registered = decl.registered;
+    pin.clock = decl.clock;
+    pin.reset = decl.reset;
+    pin.ceProduct = decl.ceProduct;
+    pin.oe = decl.oe;
+    return pin;
+}
+
+// The data function; on the ATF devices a root XOR becomes the data function
+// and the one-term operand of the macrocell's XOR gate where it can.
+void synthesizeData(const Design& design, const Synthesizer& synthesizer, const ExpressionPtr& expr,
+                    NetlistOutput& output) {
+    if (isAtfDevice(design.device) && expr && expr->kind == ExpressionKind::Xor) {
+        SumOfProducts left = synthesizer.minimizedFormOf(expr->left);
+        SumOfProducts right = synthesizer.minimizedFormOf(expr->right);
+        if (right.size() == 1) {
+            output.logic = std::move(left);
+            output.xorOperand = std::move(right);
+            output.dedicatedXor = true;
+            return;
+        }
+        if (left.size() == 1) {
+            output.logic = std::move(right);
+            output.xorOperand = std::move(left);
+            output.dedicatedXor = true;
+            return;
+        }
+        if (!isAtf1502(design.device)) throw xorNeedsOneTermOperand();
+    }
+    output.logic = synthesizer.minimizedFormOf(expr);
+}
+
+template <typename ControlEquations>
+void synthesizeControl(const ControlEquations& equations, const Synthesizer& synthesizer, const std::string& target,
+                       SumOfProducts& logic, bool& hasLogic) {
+    for (const auto& equation : equations) {
+        if (equation.target == target) {
+            logic = synthesizer.minimizedFormOf(equation.expr);
+            hasLogic = true;
+            return;
+        }
+    }
+}
+
+NetlistOutput buildOutput(const Design& design, const Synthesizer& synthesizer, const Equation& equation) {
+    const std::string& target = equation.target;
+    const PinDecl* pin = design.findPin(target);
+    const NodeDecl* node = pin ? nullptr : design.findNode(target);
+    if (!pin && !node) throw neitherPinNorNode(target);
+
+    NetlistOutput output;
+    synthesizeData(design, synthesizer, equation.expr, output);
+
+    output.name = target;
+    output.isNode = pin == nullptr;
+    if (pin) {
+        output.pin = pin->number;
+        output.registered = pin->registered;
+        output.clock = pin->clock;
+        output.reset = pin->reset;
+        output.ceProduct = pin->ceProduct;
+        output.presetProduct = pin->presetProduct;
+        output.oe = pin->oe;
+    } else {
+        output.pin = 0;
+        output.registered = node->registered;
+        output.clock = node->clock;
+        output.reset = node->reset;
+        output.ceProduct = node->ceProduct;
+        output.presetProduct = node->presetProduct;
+        output.oe = OutputEnable::DISABLED;
+    }
+
+    for (const ConfigEntry& entry : design.config) {
+        if (entry.target == target && entry.option == "XOR" && entry.value == "TOGGLE") output.xorToggle = true;
+    }
+    for (const ConfigEntry& entry : design.config) {
+        if (entry.target != target || entry.option != "FAST_INPUT") continue;
+        const PinDecl* pad = design.findPin(entry.value);
+        if (!pad || !output.isNode || !output.registered) throw fastInputNeedsRegisteredNode();
+        // The register takes the pad directly; the equation's data function is not used.
+        output.pin = pad->number;
+        output.fastInput = true;
+        output.logic.clear();
+    }
+    if (output.fastInput && (output.dedicatedXor || output.xorToggle)) throw fastInputBypassesXor(target);
+
+    synthesizeControl(design.oeEquations, synthesizer, target, output.oeLogic, output.hasOeLogic);
+    synthesizeControl(design.ceEquations, synthesizer, target, output.ceLogic, output.hasCeLogic);
+    synthesizeControl(design.presetEquations, synthesizer, target, output.presetLogic, output.hasPresetLogic);
+    synthesizeControl(design.resetEquations, synthesizer, target, output.resetLogic, output.hasResetLogic);
+    return output;
+}
+
+}  // namespace
+
+Netlist buildNetlist(const Design& design) {
+    Netlist netlist;
+    netlist.config = design.config;
+    netlist.device = design.device;
+    netlist.galMode = design.galMode;
+    netlist.signature = design.signature;
+    netlist.signatureDeclared = design.signatureDeclared;
+    netlist.powerDownPd1 = design.powerDownPd1;
+    netlist.powerDownPd2 = design.powerDownPd2;
+
+    for (const PinDecl& decl : design.pins) netlist.pins.push_back(netlistPinOf(decl));
+
+    const Synthesizer synthesizer(design.device);
+    for (const Equation& equation : design.equations) {
+        netlist.outputs.push_back(buildOutput(design, synthesizer, equation));
+    }
+    std::stable_partition(netlist.outputs.begin(), netlist.outputs.end(),
+                          [](const NetlistOutput& output) { return output.fastInput; });
+    return netlist;
 }

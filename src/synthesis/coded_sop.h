@@ -1,0 +1,48 @@
+// The working form of expansion and minimisation: sums of products over
+// numbered literals. Signals are numbered in literal order, and a literal's
+// code is its signal's number times two plus one when negated, so sorting
+// codes sorts literals, and a code and its complement differ in the low bit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/design.h"
+#include "synthesis/sop.h"
+
+using LiteralCode = std::uint32_t;
+using CodedTerm = std::vector<LiteralCode>;
+using CodedSop = std::vector<CodedTerm>;
+
+class SignalTable {
+public:
+    // Any list of names, in any order and with repeats.
+    explicit SignalTable(std::vector<std::string> names);
+
+    // The name must be one of the table's.
+    LiteralCode code(const std::string& name, bool negated) const;
+    Literal literal(LiteralCode code) const;
+
+    CodedSop encode(const SumOfProducts& sop) const;
+    SumOfProducts decode(const CodedSop& sop) const;
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, std::uint32_t> numbers_;
+};
+
+// Every signal named in the sum of products.
+SignalTable signalTableOf(const SumOfProducts& sop);
+
+// The raw expansion, term for term the one of sumOfProductsOf, over the
+// signals that the expression names.
+struct CodedExpansion {
+    SignalTable signals;
+    CodedSop sop;
+};
+CodedExpansion expandCoded(const ExpressionPtr& expr);
+CodedSop complementCoded(const CodedSop& sop);
+// The minimised form, term for term the one of minimizeSumOfProducts.
+CodedSop minimizeCoded(const CodedSop& sop);

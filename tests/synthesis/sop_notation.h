@@ -1,0 +1,99 @@
+// The bracket notation of sums of products for tests: "[x, !y]" is a term,
+// "[[x], [!y, w]]" a sum, "[]" the empty term or the empty sum.
+#pragma once
+
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+#include "frontend/design.h"
+#include "synthesis/sop.h"
+
+namespace sop_notation {
+
+inline void skipBlanks(const std::string& text, std::size_t& at) {
+    while (at < text.size() && text[at] == ' ') ++at;
+}
+
+inline void expect(const std::string& text, std::size_t& at, char c) {
+    skipBlanks(text, at);
+    if (at >= text.size() || text[at] != c) throw std::invalid_argument("bad notation: " + text);
+    ++at;
+}
+
+inline ProductTerm readTerm(const std::string& text, std::size_t& at) {
+    ProductTerm term;
+    expect(text, at, '[');
+    skipBlanks(text, at);
+    while (at < text.size() && text[at] != ']') {
+        Literal literal;
+        if (text[at] == '!') {
+            literal.negated = true;
+            ++at;
+        }
+        while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) {
+            literal.name += text[at++];
+        }
+        if (literal.name.empty()) throw std::invalid_argument("bad notation: " + text);
+        term.push_back(literal);
+        skipBlanks(text, at);
+        if (at < text.size() && text[at] == ',') ++at;
+        skipBlanks(text, at);
+    }
+    expect(text, at, ']');
+    return term;
+}
+
+}  // namespace sop_notation
+
+inline ProductTerm term(const std::string& text) {
+    std::size_t at = 0;
+    return sop_notation::readTerm(text, at);
+}
+
+inline SumOfProducts sop(const std::string& text) {
+    SumOfProducts sum;
+    std::size_t at = 0;
+    sop_notation::expect(text, at, '[');
+    sop_notation::skipBlanks(text, at);
+    while (at < text.size() && text[at] != ']') {
+        sum.push_back(sop_notation::readTerm(text, at));
+        sop_notation::skipBlanks(text, at);
+        if (at < text.size() && text[at] == ',') ++at;
+        sop_notation::skipBlanks(text, at);
+    }
+    sop_notation::expect(text, at, ']');
+    return sum;
+}
+
+inline std::string show(const ProductTerm& term) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < term.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += (term[i].negated ? "!" : "") + term[i].name;
+    }
+    return text + "]";
+}
+
+inline std::string show(const SumOfProducts& sum) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += show(sum[i]);
+    }
+    return text + "]";
+}
+
+// Expression builders, through the factories only.
+inline ExpressionPtr S(const std::string& name) { return Expression::signal(name); }
+inline ExpressionPtr C(bool value) { return Expression::constant(value); }
+inline ExpressionPtr Not(ExpressionPtr e) { return Expression::unary(ExpressionKind::Not, std::move(e)); }
+inline ExpressionPtr And(ExpressionPtr a, ExpressionPtr b) {
+    return Expression::binary(ExpressionKind::And, std::move(a), std::move(b));
+}
+inline ExpressionPtr Or(ExpressionPtr a, ExpressionPtr b) {
+    return Expression::binary(ExpressionKind::Or, std::move(a), std::move(b));
+}
+inline ExpressionPtr Xor(ExpressionPtr a, ExpressionPtr b) {
+    return Expression::binary(ExpressionKind::Xor, std::move(a), std::move(b));
+}
