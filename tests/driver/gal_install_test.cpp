@@ -1,6 +1,5 @@
 // A GAL design from source to installed file through the built executable, and
-// the files a run leaves when the installation is refused or fails. The cases
-// that need the whole GAL path skip while one of its stages is still missing.
+// the files a run leaves when the installation is refused or fails.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,22 +27,11 @@ std::string progress(const std::string& source) {
     return "Source: " + source + "\nDevice: GAL16V8B\nParsing... OK\nLogic synthesis... OK\n";
 }
 
-// True (and the test skipped) while a stage of the GAL path is a stand-in.
-bool skipWhileIncomplete(const VxcRun& run) {
-    return run.err.find("is not available in this build") != std::string::npos;
-}
-
-#define SKIP_WHILE_INCOMPLETE(run)                                                          \
-    if (skipWhileIncomplete(run)) {                                                         \
-        GTEST_SKIP() << "the GAL path is not complete yet: " << (run).err;                  \
-    }
-
 TEST(GalInstall, SuccessfulRunReportsAndInstallsNextToTheSource) {
     TempDir work;
     fs::create_directory(work.path() / "boards");
     writeFile(work.path() / "boards" / "and.gate.pld", kDesign);
     const VxcRun run = runVxc({"boards/and.gate.pld"}, work.path());
-    SKIP_WHILE_INCOMPLETE(run);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, framed(progress("boards/and.gate.pld") +
@@ -67,7 +55,6 @@ TEST(GalInstall, SourceNamedLikeItsOutputIsNeverOverwritten) {
              {"design.jed", "design.jed"}, {"linked.pld", "linked.jed"}}) {
         SCOPED_TRACE(source);
         const VxcRun run = runVxc({source}, work.path());
-        SKIP_WHILE_INCOMPLETE(run);
         EXPECT_EQ(run.err, "Compiler error: JEDEC output would overwrite the source file: " + output + "\n");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, framed(progress(source)));
@@ -85,7 +72,6 @@ TEST(GalInstall, PlantedTemporaryFileOrLinkStaysAsItWas) {
 
     fs::create_symlink("victim", work.path() / "design.jed.tmp");
     VxcRun run = runVxc({"design.pld"}, work.path());
-    SKIP_WHILE_INCOMPLETE(run);
     EXPECT_EQ(run.err, expectedErr);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, framed(progress("design.pld")));
@@ -112,7 +98,6 @@ TEST(GalInstall, FailedRenameLeavesNoTemporaryFile) {
     writeFile(work.path() / "design.pld", kDesign);
     fs::create_directories(work.path() / "design.jed" / "inside");
     const VxcRun run = runVxc({"design.pld"}, work.path());
-    SKIP_WHILE_INCOMPLETE(run);
     EXPECT_EQ(run.err.rfind("Compiler error: ", 0), 0u) << run.err;
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, framed(progress("design.pld")));
