@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <ios>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -19,6 +21,15 @@ std::string sourceOverwriteError(const std::string& outputPath) {
 
 std::string temporaryExistsError(const std::string& temporaryPath) {
     return "Temporary JEDEC file already exists: " + temporaryPath;
+}
+
+// The GAL branch lets a failed stream raise the library's own error, as a
+// stream set to raise on its fail and bad states does.
+[[noreturn]] void raiseStreamFailure() {
+    std::ofstream stream;
+    stream.exceptions(std::ios::failbit | std::ios::badbit);
+    stream.setstate(std::ios::failbit);
+    throw std::ios_base::failure("stream failure");  // not reached: setstate raised
 }
 
 std::string createError(InstallStyle style, const std::string& temporaryPath) {
@@ -54,12 +65,15 @@ bool isSameFile(const std::string& a, const std::string& b) {
 // Creates the temporary file exclusively: an existing file or a planted
 // symbolic link under that name is never opened, followed or truncated.
 int createTemporary(const std::string& temporaryPath, InstallStyle style) {
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
         return fd;
     }
     if (errno == EEXIST) {
         throw std::runtime_error(temporaryExistsError(temporaryPath));
+    }
+    if (style == InstallStyle::GAL) {
+        raiseStreamFailure();
     }
     throw std::runtime_error(createError(style, temporaryPath));
 }
@@ -129,6 +143,9 @@ std::string installJedec(const std::string& sourcePath, const std::string& text,
     const std::string temporaryPath = temporaryPathFor(outputPath);
     TemporaryFile temporary(temporaryPath, createTemporary(temporaryPath, style));
     if (!writeAll(temporary.descriptor(), text) || !temporary.closeFile()) {
+        if (style == InstallStyle::GAL) {
+            raiseStreamFailure();
+        }
         throw std::runtime_error(completeError(style, temporaryPath));
     }
     if (style == InstallStyle::GAL) {

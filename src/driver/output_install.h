@@ -19,5 +19,7 @@ std::string temporaryPathFor(const std::string& outputPath);
 // Refuses an output path that is the source file itself, and a temporary path
 // that already exists (of any type, a symbolic link included); removes the
 // temporary file again, and only that, when a later step fails. Throws
-// std::runtime_error, or the library's error of the rename on the GAL path.
+// std::runtime_error; on the GAL path a file that cannot be created or
+// completed raises the stream library's own failure, and the rename its own
+// error.
 std::string installJedec(const std::string& sourcePath, const std::string& text, InstallStyle style);

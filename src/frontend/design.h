@@ -21,7 +21,7 @@ using ExpressionPtr = std::shared_ptr<const Expression>;
 // Create nodes only through the factories: destruction unlinks the children of
 // solely owned nodes, which is only sound for objects not created const.
 struct Expression {
-    ExpressionKind kind = ExpressionKind::Constant;
+    ExpressionKind kind = ExpressionKind::Signal;
     std::string name;
     bool value = false;
     ExpressionPtr left;

@@ -25,6 +25,15 @@ TEST(DesignTest, DefaultDesignHoldsTheDocumentedDefaults) {
     EXPECT_EQ(static_cast<int>(ExpressionKind::Xor), 5);
 }
 
+TEST(DesignTest, NewExpressionNodeStartsAsAnEmptySignal) {
+    const Expression node;
+    EXPECT_EQ(node.kind, ExpressionKind::Signal);
+    EXPECT_TRUE(node.name.empty());
+    EXPECT_FALSE(node.value);
+    EXPECT_EQ(node.left, nullptr);
+    EXPECT_EQ(node.right, nullptr);
+}
+
 TEST(DesignTest, FactoriesFillOnlyTheFieldsOfTheirKind) {
     const ExpressionPtr s = Expression::signal("a");
     EXPECT_EQ(s->kind, ExpressionKind::Signal);

@@ -446,6 +446,8 @@ TEST(ValidationGalSubset, SubsetCheckBeforePinChecks) {
          "Internal error: GAL NODEs must be expanded before validation"},
         {"pin checks on the DIP20 model", galWith("GAL16V8B", [](Design& d) { d.pins[2].number = 21; }),
          "Pin 21 is outside the GAL16V8B DIP20 package"},
+        {"pin 0 on the DIP20 model", galWith("GAL16V8B", [](Design& d) { d.pins[0].number = 0; }),
+         "Pin 0 is outside the GAL16V8B DIP20 package"},
         {"duplicate pin number", galWith("GAL16V8B", [](Design& d) { d.pins[1].number = 2; }),
          "Duplicate pin number 2"},
         {"input-only pin on GAL20V8B", galWith("GAL20V8B", [](Design& d) { d.pins[2].number = 14; }),

@@ -87,21 +87,21 @@ inline Netlist netlist(std::string device, const std::vector<NetlistPin>& inputs
     result.device = std::move(device);
     result.galMode = std::move(galMode);
     result.pins = inputs;
-    for (const OutputSpec& spec : outputs) {
-        OutputEnable oe = spec.oe.empty() ? OutputEnable::ALWAYS : OutputEnable::PRODUCT;
-        if (spec.registered && spec.oe.empty() && result.device != "GAL22V10B") {
+    for (const OutputSpec& wanted : outputs) {
+        OutputEnable oe = wanted.oe.empty() ? OutputEnable::ALWAYS : OutputEnable::PRODUCT;
+        if (wanted.registered && wanted.oe.empty() && result.device != "GAL22V10B") {
             oe = OutputEnable::OE1;
         }
-        result.pins.push_back(outputPin(spec.name, spec.pin, spec.registered, oe));
+        result.pins.push_back(outputPin(wanted.name, wanted.pin, wanted.registered, oe));
         NetlistOutput record;
-        record.name = spec.name;
-        record.pin = spec.pin;
-        record.registered = spec.registered;
-        record.clock = spec.registered ? ClockSource::GCLK1 : ClockSource::NONE;
+        record.name = wanted.name;
+        record.pin = wanted.pin;
+        record.registered = wanted.registered;
+        record.clock = wanted.registered ? ClockSource::GCLK1 : ClockSource::NONE;
         record.oe = oe;
-        record.logic = sop(spec.logic);
-        record.hasOeLogic = !spec.oe.empty();
-        record.oeLogic = sop(spec.oe);
+        record.logic = sop(wanted.logic);
+        record.hasOeLogic = !wanted.oe.empty();
+        record.oeLogic = sop(wanted.oe);
         result.outputs.push_back(record);
     }
     return result;

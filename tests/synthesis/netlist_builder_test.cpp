@@ -374,6 +374,21 @@ TEST(BuildNetlist, AtfExpansionsAreBounded) {
     EXPECT_EQ(netlist.outputs[1].logic.size(), 8u);  // the XOR of four signals
 }
 
+TEST(BuildNetlist, SplitXorIsBoundedByItsOperandsOnly) {
+    // The whole XOR would expand to 12 + 4096 terms, but a split expands only the operands.
+    ExpressionPtr pairs;
+    for (int i = 0; i < 12; ++i) {
+        ExpressionPtr pair = And(S("p" + std::to_string(i)), S("q" + std::to_string(i)));
+        pairs = pairs ? Or(pairs, pair) : pair;
+    }
+    Design design = atfDesign("ATF1504AS");
+    design.equations = {{"Y", Xor(pairs, S("A"))}};
+    const NetlistOutput y = only(buildNetlist(design));
+    EXPECT_TRUE(y.dedicatedXor);
+    EXPECT_EQ(y.logic.size(), 12u);
+    EXPECT_EQ(show(y.xorOperand), "[[A]]");
+}
+
 TEST(BuildNetlist, GalExpansionsAreLeftToNodeLowering) {
     Design design = atfDesign("GAL22V10B");
     design.equations = {{"Y", tautologyFactors(13)}};

@@ -1,0 +1,111 @@
+// Pathological sources through the built executable: inputs deep or long
+// enough to exhaust the stack or to make an expansion run for ever must end
+// promptly with a compile error, and the deepest admitted inputs must still
+// compile. The sources are generated here rather than kept as fixture files.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "vxc_process.h"
+
+namespace {
+
+// Generous enough for a sanitizer build; a run that hangs or goes exponential
+// is far beyond it.
+constexpr double kMomentSeconds = 10.0;
+
+struct TimedRun {
+    VxcRun run;
+    double seconds = 0.0;
+};
+
+TimedRun compile(const TempDir& work, const std::string& source) {
+    writeFile(work.path() / "source.pld", source);
+    const auto start = std::chrono::steady_clock::now();
+    TimedRun timed;
+    timed.run = runVxc({"source.pld"}, work.path());
+    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return timed;
+}
+
+std::string repeat(const std::string& text, std::size_t count) {
+    std::string out;
+    out.reserve(text.size() * count);
+    for (std::size_t i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+// A chain of `count` operands joined by `op`, grouped from the left.
+std::string chain(const std::string& operand, const std::string& op, std::size_t count) {
+    return operand + repeat(" " + op + " " + operand, count - 1);
+}
+
+std::string design(const std::string& device, const std::string& expression) {
+    return "DEVICE " + device + "\nPIN 4 a INPUT\nPIN 5 y OUTPUT\ny = " + expression + "\n";
+}
+
+std::string framed(const std::string& inside) {
+    return std::string(kVersion) + kRule + "\n\n" + inside + "\n" + kRule + "\n";
+}
+
+std::string synthesised(const std::string& device) {
+    return std::string(kVersion) + kRule + "\n\nSource: source.pld\nDevice: " + device +
+           "\nParsing... OK\nLogic synthesis... OK\n";
+}
+
+struct LimitCase {
+    const char* name;
+    std::string device;
+    std::string expression;
+    std::string refusal;  // the complete compile error
+    bool parsed;          // whether the progress lines precede it
+};
+
+TEST(InputLimits, OversizedInputsEndPromptlyWithTheirError) {
+    const std::string nesting = "Expression nesting exceeds 8192 levels";
+    const std::vector<LimitCase> cases = {
+        {"9000 nested NOTs", "ATF1504AS", repeat("!", 9000) + "a", nesting, false},
+        {"9000 nested ANDs in parentheses", "GAL22V10B", repeat("(a & ", 9000) + "a" + repeat(")", 9000),
+         nesting, false},
+        {"one NOT past the limit", "ATF1502AS", repeat("!", 8193) + "a", nesting, false},
+        {"a million-operand AND chain", "ATF1504ASV", chain("a", "&", 1000000), nesting, false},
+        {"a million-operand AND chain on a GAL", "GAL16V8B", chain("a", "&", 1000000), nesting, false},
+        {"an 8000-operand XOR chain", "ATF1504AS", chain("a", "^", 8000),
+         "ATF1504AS SOP expansion exceeds 4096 terms before simplification", true},
+        {"an 8000-operand XOR chain on the ATF1502", "ATF1502ASV", chain("a", "^", 8000),
+         "ATF1502ASV SOP expansion exceeds 4096 terms before simplification", true},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        const TimedRun timed = compile(work, design(c.device, c.expression));
+        const std::string progress = "Source: source.pld\nDevice: " + c.device + "\nParsing... OK\n";
+        EXPECT_EQ(timed.run.out, framed(c.parsed ? progress : ""));
+        EXPECT_EQ(timed.run.err, "Compiler error: " + c.refusal + "\n");
+        EXPECT_EQ(timed.run.status, 1);
+        EXPECT_EQ(listDirectory(work.path()), std::vector<std::string>{"source.pld"});
+        EXPECT_LT(timed.seconds, kMomentSeconds);
+    }
+}
+
+TEST(InputLimits, DeepestAdmittedExpressionsGetThroughSynthesis) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"8192 nested NOTs", repeat("!", 8192) + "a"},
+        {"an 8193-operand AND chain", chain("a", "&", 8193)},
+        // Parentheses leave no node behind, so they add no depth.
+        {"9000 parentheses around one signal", repeat("(", 9000) + "a" + repeat(")", 9000)},
+    };
+    for (const auto& [name, expression] : cases) {
+        SCOPED_TRACE(name);
+        TempDir work;
+        const TimedRun timed = compile(work, design("ATF1504AS", expression));
+        EXPECT_EQ(timed.run.out.substr(0, synthesised("ATF1504AS").size()), synthesised("ATF1504AS"));
+        EXPECT_EQ(timed.run.err.find("nesting"), std::string::npos) << timed.run.err;
+        EXPECT_LT(timed.seconds, kMomentSeconds);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// How each branch reports a temporary file that cannot be created or
+// completed, and the file mode of the installed output.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ios>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "driver/output_install.h"
+#include "vxc_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the stream library itself raises when a stream set to raise on its
+// fail and bad states fails, as an output file stream that cannot be opened.
+std::string libraryStreamFailure() {
+    try {
+        std::ofstream stream;
+        stream.open("missing/any.tmp", std::ios::binary | std::ios::trunc);
+        stream.exceptions(std::ios::failbit | std::ios::badbit);
+    } catch (const std::ios_base::failure& failure) {
+        return failure.what();
+    }
+    ADD_FAILURE() << "opening in a missing directory did not fail";
+    return "";
+}
+
+class InstallErrors : public testing::Test {
+protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        fs::current_path(work.path());
+        writeFile("design.pld", "DEVICE GAL16V8B\n");
+    }
+    void TearDown() override { fs::current_path(previous); }
+
+    TempDir work;
+    fs::path previous;
+};
+
+// The GAL branch lets the stream raise its own error; the ATF branches word
+// theirs.
+TEST_F(InstallErrors, UncreatableTemporaryFileGalRaisesTheLibrarysStreamFailure) {
+    const std::string library = libraryStreamFailure();
+    try {
+        installJedec("missing/design.pld", "text", InstallStyle::GAL);
+        ADD_FAILURE() << "no error";
+    } catch (const std::ios_base::failure& failure) {
+        EXPECT_EQ(std::string(failure.what()), library);
+    }
+    try {
+        installJedec("missing/design.pld", "text", InstallStyle::ATF1502);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to create temporary JEDEC file: missing/design.jed.tmp");
+    }
+    EXPECT_EQ(listDirectory("."), std::vector<std::string>{"design.pld"});
+}
+
+// A file-size limit makes the write fail half-way; in a child process so that
+// the limit stays there.
+TEST_F(InstallErrors, FailedGalWriteRaisesTheLibrarysStreamFailureAndRemovesTheTemporaryFile) {
+    const std::string library = libraryStreamFailure();
+    writeFile("design.jed", "old");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            installJedec("design.pld", std::string(4096, 'x'), InstallStyle::GAL);
+        } catch (const std::ios_base::failure& failure) {
+            ::_exit(failure.what() == library ? 0 : 2);
+        } catch (...) {
+            ::_exit(4);
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other message, 3: no error, 4: not a stream failure";
+    EXPECT_EQ(readFile("design.jed"), "old");
+    EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
+}
+
+// The output is created as an output file stream creates it: every read and
+// write permission that the process's file-creation mask leaves.
+TEST_F(InstallErrors, OutputFileModeFollowsTheCreationMask) {
+    const mode_t previousMask = ::umask(002);
+    installJedec("design.pld", "text", InstallStyle::GAL);
+    ::umask(previousMask);
+    EXPECT_EQ(fs::status("design.jed").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                  fs::perms::others_read);
+}
+
+}  // namespace
