@@ -19,6 +19,7 @@
 
 #include "driver/driver.h"
 #include "driver/output_install.h"
+#include "install_fixture.h"
 #include "vxc_process.h"
 
 namespace fs = std::filesystem;
@@ -39,18 +40,7 @@ std::string libraryStreamFailure() {
     return "";
 }
 
-class InstallErrors : public testing::Test {
-protected:
-    void SetUp() override {
-        previous = fs::current_path();
-        fs::current_path(work.path());
-        writeFile("design.pld", "DEVICE GAL16V8B\n");
-    }
-    void TearDown() override { fs::current_path(previous); }
-
-    TempDir work;
-    fs::path previous;
-};
+class InstallErrors : public InstallDirectoryTest {};
 
 // The GAL branch lets the stream raise its own error; the ATF branches word
 // theirs.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/output_install.h"
+#include "install_fixture.h"
 #include "vxc_process.h"
 
 namespace fs = std::filesystem;
@@ -39,17 +40,8 @@ TEST(OutputPaths, ExtensionOfTheLastComponentBecomesJed) {
     EXPECT_EQ(temporaryPathFor("boards/cpu.rev2.jed"), "boards/cpu.rev2.jed.tmp");
 }
 
-// Runs each install from inside a fresh directory so that the paths stay
-// relative, as they come from the command line.
-class InstallTest : public testing::Test {
+class InstallTest : public InstallDirectoryTest {
 protected:
-    void SetUp() override {
-        previous = fs::current_path();
-        fs::current_path(work.path());
-        writeFile("design.pld", "DEVICE GAL16V8B\n");
-    }
-    void TearDown() override { fs::current_path(previous); }
-
     std::string installError(const std::string& source, InstallStyle style) {
         try {
             installJedec(source, kText, style);
@@ -61,8 +53,6 @@ protected:
     }
 
     const std::string kText = std::string("\x02\r\nL0000 0101*\r\n\0\x03", 17);
-    TempDir work;
-    fs::path previous;
 };
 
 TEST_F(InstallTest, WritesTheTextUnchangedAndLeavesNoTemporaryFile) {

@@ -7,20 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "design_builders.h"
+
 namespace {
-
-ExpressionPtr sig(const std::string& name) { return Expression::signal(name); }
-ExpressionPtr xorOf(ExpressionPtr a, ExpressionPtr b) {
-    return Expression::binary(ExpressionKind::Xor, std::move(a), std::move(b));
-}
-
-PinDecl pin(std::int32_t number, const std::string& name, PinDirection direction) {
-    PinDecl decl;
-    decl.number = number;
-    decl.name = name;
-    decl.direction = direction;
-    return decl;
-}
 
 // An ATF1504AS design (PLCC84 by default) with a consumer for GCLK1 and GCLR,
 // a combinational and an OE1 output, registered and combinational NODEs and a
@@ -54,21 +43,7 @@ Design baseDesign(const std::string& device = "ATF1504AS") {
     return d;
 }
 
-PinDecl& pinNamed(Design& d, const std::string& name) {
-    for (auto& p : d.pins) {
-        if (p.name == name) return p;
-    }
-    throw std::logic_error("test design has no pin " + name);
-}
-
-std::string configError(const Design& d) {
-    try {
-        validateConfig(d);
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
+std::string configError(const Design& d) { return checkError(validateConfig, d); }
 
 struct ConfigCase {
     const char* label;

@@ -7,20 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "design_builders.h"
+
 namespace {
-
-ExpressionPtr sig(const std::string& name) { return Expression::signal(name); }
-ExpressionPtr andOf(ExpressionPtr a, ExpressionPtr b) {
-    return Expression::binary(ExpressionKind::And, std::move(a), std::move(b));
-}
-
-PinDecl pin(std::int32_t number, const std::string& name, PinDirection direction) {
-    PinDecl decl;
-    decl.number = number;
-    decl.name = name;
-    decl.direction = direction;
-    return decl;
-}
 
 // Every kind of equation once, all consistent with the declarations:
 //   Y registered on GCLK1, cleared by GCLR, enabled by OE1;
@@ -69,21 +58,7 @@ Design baseDesign() {
     return d;
 }
 
-PinDecl& pinNamed(Design& d, const std::string& name) {
-    for (auto& p : d.pins) {
-        if (p.name == name) return p;
-    }
-    throw std::logic_error("test design has no pin " + name);
-}
-
-std::string equationError(const Design& d) {
-    try {
-        checkEquations(d);
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
+std::string equationError(const Design& d) { return checkError(checkEquations, d); }
 
 struct EquationCase {
     const char* label;

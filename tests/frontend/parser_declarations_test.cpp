@@ -4,26 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/lexer.h"
-#include "frontend/parser.h"
+#include "parse_helpers.h"
 
 namespace {
-
-Design parseSource(const std::string& source) { return Parser(Lexer(source).tokenize()).parse(); }
-
-std::string errorOf(const std::string& source) {
-    try {
-        parseSource(source);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "<parsed>";
-}
-
-struct ErrorCase {
-    std::string source;
-    std::string message;
-};
 
 // Every field of one PIN declaration, in declaration order.
 struct PinCase {

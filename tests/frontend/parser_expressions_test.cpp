@@ -6,21 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/lexer.h"
-#include "frontend/parser.h"
+#include "parse_helpers.h"
 
 namespace {
-
-Design parseSource(const std::string& source) { return Parser(Lexer(source).tokenize()).parse(); }
-
-std::string errorOf(const std::string& source) {
-    try {
-        parseSource(source);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "<parsed>";
-}
 
 // Prefix form of a small tree, checking each node's unused fields on the way.
 std::string render(const ExpressionPtr& node) {
@@ -116,11 +104,6 @@ TEST(ParserExpressionsTest, ExpressionEndsAtTheFirstTokenItCannotTake) {
     ASSERT_EQ(design.equations.size(), 2u);
     EXPECT_EQ(design.equations[1].target, "z");
 }
-
-struct ErrorCase {
-    std::string source;
-    std::string message;
-};
 
 const std::vector<ErrorCase> kExpressionErrors = {
     {"y =", "Expected signal, 0, 1 or '(' in expression"},

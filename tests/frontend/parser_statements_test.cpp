@@ -6,29 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/lexer.h"
-#include "frontend/parser.h"
+#include "parse_helpers.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-Design parseSource(const std::string& source) { return Parser(Lexer(source).tokenize()).parse(); }
-
-// The complete message of the runtime error, or a marker when there is none.
-std::string errorOf(const std::string& source) {
-    try {
-        parseSource(source);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "<parsed>";
-}
-
-struct ErrorCase {
-    std::string source;
-    std::string message;
-};
 
 const std::vector<ErrorCase> kStatementErrors = {
     {"DEVICE", "Expected device name after DEVICE"},

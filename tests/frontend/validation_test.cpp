@@ -7,22 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "design_builders.h"
+
 namespace {
-
-ExpressionPtr sig(const std::string& name) { return Expression::signal(name); }
-ExpressionPtr andOf(ExpressionPtr a, ExpressionPtr b) {
-    return Expression::binary(ExpressionKind::And, std::move(a), std::move(b));
-}
-
-PinDecl pin(std::int32_t number, const std::string& name, PinDirection direction) {
-    PinDecl decl;
-    decl.number = number;
-    decl.name = name;
-    decl.direction = direction;
-    return decl;
-}
-
-PinDecl input(std::int32_t number, const std::string& name) { return pin(number, name, PinDirection::INPUT); }
 
 // A complete ATF1502AS design (PLCC44 by default) that passes every stage:
 // global clock, clear and OE inputs on their pins, a registered output on
@@ -70,21 +57,7 @@ Design galDesign(const std::string& device) {
     return d;
 }
 
-PinDecl& pinNamed(Design& d, const std::string& name) {
-    for (auto& p : d.pins) {
-        if (p.name == name) return p;
-    }
-    throw std::logic_error("test design has no pin " + name);
-}
-
-std::string validationError(const Design& d) {
-    try {
-        validateDesign(d);
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
+std::string validationError(const Design& d) { return checkError(validateDesign, d); }
 
 struct ValidationCase {
     const char* label;

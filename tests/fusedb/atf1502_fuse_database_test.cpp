@@ -103,13 +103,7 @@ FuseOption expectedFor(int mc, const FuseOption& first) {
         settings.emplace_back(kFirstFuse + 480 * lab + kRowLength * row + columnOf(slot, j),
                               first.values[i]);
     }
-    std::sort(settings.begin(), settings.end());
-    FuseOption option{first.name, {}, {}};
-    for (const auto& [fuse, value] : settings) {
-        option.fuses.push_back(fuse);
-        option.values.push_back(value);
-    }
-    return option;
+    return optionFromSettings(first.name, std::move(settings));
 }
 
 TEST(ATF1502FuseDatabase, MacrocellOneHoldsTheCatalogueInOrder) {
@@ -171,15 +165,7 @@ TEST(ATF1502FuseDatabase, SharedCellsGiveMatchingOptionsOneFuseAndValue) {
         {"o_mux:comb", "dfast_mux:pt2"},  {"o_mux:sync", "dfast_mux:pad"},
     };
     const ATF1502FuseDatabase database = buildATF1502FuseDatabase();
-    for (const FuseOptionGroup& group : database.macrocells) {
-        for (const auto& [a, b] : pairs) {
-            const FuseOption* first = optionNamed(group, a);
-            const FuseOption* second = optionNamed(group, b);
-            ASSERT_TRUE(first && second);
-            EXPECT_EQ(first->fuses, second->fuses) << a;
-            EXPECT_EQ(first->values, second->values) << a;
-        }
-    }
+    expectSharedCellsMatch(database.macrocells, pairs);
 }
 
 TEST(ATF1502FuseDatabase, LookupsMatchNumbersAndRaiseRuntimeErrors) {

@@ -154,13 +154,7 @@ FuseOption expectedFor(int n, const FuseOption& first) {
         settings.emplace_back(kLabBases[(n - 1) / 16] + kRowLength * row + columnOf(slot, k),
                               first.values[i]);
     }
-    std::sort(settings.begin(), settings.end());
-    FuseOption option{first.name, {}, {}};
-    for (const auto& [fuse, value] : settings) {
-        option.fuses.push_back(fuse);
-        option.values.push_back(value);
-    }
-    return option;
+    return optionFromSettings(first.name, std::move(settings));
 }
 
 class ATF1504FuseDatabaseTest : public ::testing::Test {
@@ -242,15 +236,7 @@ TEST_F(ATF1504FuseDatabaseTest, SharedCellsGiveMatchingOptionsOneFuseAndValue) {
         {"xor_a_mux:VCC_pt2", "cas_mux:sum"}, {"xor_a_mux:sum", "cas_mux:GND"},
         {"dfast_mux:pt2", "o_mux:comb"},      {"dfast_mux:pad", "o_mux:sync"},
     };
-    for (const FuseOptionGroup& group : database) {
-        for (const auto& [a, b] : pairs) {
-            const FuseOption* first = optionNamed(group, a);
-            const FuseOption* second = optionNamed(group, b);
-            ASSERT_TRUE(first && second);
-            EXPECT_EQ(first->fuses, second->fuses) << a;
-            EXPECT_EQ(first->values, second->values) << a;
-        }
-    }
+    expectSharedCellsMatch(database, pairs);
 }
 
 TEST(ATF1504FuseDatabase, EveryBuildIsIndependent) {

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <set>
+#include <span>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "fusedb/fuse_option.h"
@@ -56,4 +59,30 @@ inline void expectOption(const FuseOptionGroup& group, const ExpectedOption& exp
     ASSERT_NE(option, nullptr);
     EXPECT_EQ(option->fuses, expected.fuses);
     EXPECT_EQ(option->values, expected.values);
+}
+
+// The option that sets each (fuse, value), fuses ascending as the database stores them.
+inline FuseOption optionFromSettings(const std::string& name, std::vector<std::pair<int, bool>> settings) {
+    std::sort(settings.begin(), settings.end());
+    FuseOption option{name, {}, {}};
+    for (const auto& [fuse, value] : settings) {
+        option.fuses.push_back(fuse);
+        option.values.push_back(value);
+    }
+    return option;
+}
+
+// Options named in one pair share a cell, so every macrocell must give them
+// the same fuses and values.
+inline void expectSharedCellsMatch(const std::vector<FuseOptionGroup>& groups,
+                                   std::span<const std::pair<const char*, const char*>> pairs) {
+    for (const FuseOptionGroup& group : groups) {
+        for (const auto& [a, b] : pairs) {
+            const FuseOption* first = optionNamed(group, a);
+            const FuseOption* second = optionNamed(group, b);
+            ASSERT_TRUE(first && second);
+            EXPECT_EQ(first->fuses, second->fuses) << a;
+            EXPECT_EQ(first->values, second->values) << a;
+        }
+    }
 }

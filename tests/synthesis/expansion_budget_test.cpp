@@ -35,12 +35,6 @@ ExpressionPtr sumOfSignals(int count) {
     return expr;
 }
 
-ExpressionPtr xorChain(int signals) {
-    ExpressionPtr expr = S("x0");
-    for (int i = 1; i < signals; ++i) expr = Xor(expr, S("x" + std::to_string(i)));
-    return expr;
-}
-
 // A balanced AND of `count` distinct signals: one term of `count` literals.
 ExpressionPtr wideProduct(int first, int count) {
     if (count == 1) return S("w" + std::to_string(first));

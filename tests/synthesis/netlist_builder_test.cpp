@@ -334,12 +334,6 @@ ExpressionPtr tautologyFactors(int count) {
     return expr;
 }
 
-ExpressionPtr xorChain(int signals) {
-    ExpressionPtr expr = S("x0");
-    for (int i = 1; i < signals; ++i) expr = Xor(expr, S("x" + std::to_string(i)));
-    return expr;
-}
-
 TEST(BuildNetlist, AtfExpansionsAreBounded) {
     const struct {
         const char* label;

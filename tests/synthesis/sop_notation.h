@@ -97,3 +97,10 @@ inline ExpressionPtr Or(ExpressionPtr a, ExpressionPtr b) {
 inline ExpressionPtr Xor(ExpressionPtr a, ExpressionPtr b) {
     return Expression::binary(ExpressionKind::Xor, std::move(a), std::move(b));
 }
+
+// x0 ^ x1 ^ ... over `signals` distinct signals, nested to the left.
+inline ExpressionPtr xorChain(int signals) {
+    ExpressionPtr expr = S("x0");
+    for (int i = 1; i < signals; ++i) expr = Xor(expr, S("x" + std::to_string(i)));
+    return expr;
+}
