@@ -3,10 +3,10 @@
 
 #include <stdexcept>
 
-void compileATF1504(const Design&, const Netlist&, const std::string&, std::ostream&) {
+std::string compileATF1504(const Design&, const Netlist&, std::ostream&) {
     throw std::runtime_error("The ATF1504 back end is not available in this build");
 }
 
-void compileATF1502(const Design&, const Netlist&, const std::string&, std::ostream&) {
+std::string compileATF1502(const Design&, const Netlist&, std::ostream&) {
     throw std::runtime_error("The ATF1502 back end is not available in this build");
 }

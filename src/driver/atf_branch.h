@@ -1,5 +1,6 @@
 // The ATF1502 and ATF1504 branches of the device dispatch: fit, report,
-// encode, apply CONFIG, render and install.
+// encode, apply CONFIG and render. Each returns the JEDEC text; installing it
+// is the caller's step.
 #pragma once
 
 #include <ostream>
@@ -8,5 +9,5 @@
 #include "frontend/design.h"
 #include "synthesis/netlist.h"
 
-void compileATF1504(const Design& design, const Netlist& netlist, const std::string& sourcePath, std::ostream& out);
-void compileATF1502(const Design& design, const Netlist& netlist, const std::string& sourcePath, std::ostream& out);
+std::string compileATF1504(const Design& design, const Netlist& netlist, std::ostream& out);
+std::string compileATF1502(const Design& design, const Netlist& netlist, std::ostream& out);
