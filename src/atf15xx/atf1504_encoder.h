@@ -49,13 +49,13 @@ public:
 // One integer setting per global flag fuse; a fuse becomes 1 exactly when its
 // setting is 1.
 struct ATF1504GlobalFlagSettings {
-    int recovery = 0;         // 34134
+    int recovery = 0;         // 34134, must stay 0
     int readProtection = 0;   // 34166, 1 leaves the device readable
-    int encoded = 0;          // 34167
-    int powerDown1Off = 0;    // 34136
-    int powerDown2Off = 0;    // 34137
-    int termination = 0;      // 34135
-    int resetHysteresis = 0;  // 34159
+    int encoded = 0;          // 34167, 1 tells the JEDEC writer the encoder has run
+    int powerDown1Off = 0;    // 34136, 0 when PD1 is a power-down input
+    int powerDown2Off = 0;    // 34137, 0 when PD2 is a power-down input
+    int termination = 0;      // 34135, 1 high-Z, 0 bus keeper
+    int resetHysteresis = 0;  // 34159, 1 small, 0 large
 };
 
 // The seven fuse values in the order of atf1504GlobalFlagFuses:
