@@ -1,6 +1,7 @@
 #include "atf15xx/config_keys.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -38,7 +39,7 @@ std::string asciiLower(std::string text) {
 // pin is neither a dedicated global pin nor a macrocell pin.
 template <typename Device>
 std::optional<std::string> padName(const Device& device, std::int32_t pin) {
-    // GOE2 shares the GCLK2 pin, so GCLK2 is asked before the others.
+    // The GOE2 input has no name of its own: it shares the GCLK2 pin.
     if (pin == device.globalClearPin()) return "R_PAD";
     if (pin == device.globalClockPin(2)) return "C2_PAD";
     if (pin == device.globalClockPin(1)) return "C1_PAD";

@@ -524,21 +524,21 @@ const char* const kATF1504GoeDesign =
     "NODE EN\n"
     "EN = A & B;\nY = A;\nZ = B;\n";
 
-// The GOE1 multiplexer 34080..34088 one-cold on `slot`, polarity 34138 at 1,
-// and oe_mux:GOE1 of MC1 (31536, 31537, 31598 = 0, 0, 1).
+// GOE1's multiplexer 34080..34088 one-cold, its polarity 34138 at 1, and
+// oe_mux:GOE1 of MC1 (31536, 31537, 31598 = 0, 0, 1).
 TEST(ConfigApplyATF1504, GoeSourcesAndTheirConsumers) {
     const std::string goe1 = "CONFIG GOE1 SOURCE EN\nCONFIG Y GLOBAL_OE GOE1\n";
-    const std::string echo = "CONFIG GOE1 SOURCE EN\nCONFIG Y GLOBAL_OE GOE1\n";
+    const std::string padGoe1 = "CONFIG GOE1 SOURCE OEN\nCONFIG Y GLOBAL_OE GOE1\n";
     runGoeCases<ATF1504Family>(
         kATF1504GoeDesign,
         {
-            // The lone buried source moved to MC11 (slot 7), over a mux and a
-            // polarity that an encoder had set otherwise.
-            {"buried source in MC11", goe1, placed({{"Y", 1}, {"EN", 11}}), {{34088, false}, {34080, false}, {34138, false}},
-             {{34087, false}, {34088, true}, {34080, true}, {34138, true}, {31598, true}}, "", echo},
+            // The lone buried source moved to MC11 (slot 7, fuse 34087), over a
+            // selection and a polarity that an encoder had set otherwise.
+            {"buried source in MC11", goe1, placed({{"Y", 1}, {"EN", 11}}),
+             {{34088, false}, {34080, false}, {34138, false}},
+             {{34087, false}, {34088, true}, {34080, true}, {34138, true}, {31598, true}}, "", goe1},
             // The OE1 pin (slot 8): the same route as OE OE1 on Y.
-            {"pad on the OE1 pin", "CONFIG GOE1 SOURCE OEN\nCONFIG Y GLOBAL_OE GOE1\n", placed({{"Y", 1}}), {},
-             {{34088, false}, {31598, true}}, "", "CONFIG GOE1 SOURCE OEN\nCONFIG Y GLOBAL_OE GOE1\n"},
+            {"pad on the OE1 pin", padGoe1, placed({{"Y", 1}}), {}, {{34088, false}, {31598, true}}, "", padGoe1},
             {"source GOE1 cannot select", goe1, placed({{"Y", 1}, {"EN", 12}}), {}, {},
              "No GOE1 route from EN (MC12_FB)", ""},
             {"source not fitted", goe1, placed({{"Y", 1}}), {}, {}, "Global OE source has no fitted driver: EN", ""},
@@ -546,31 +546,24 @@ TEST(ConfigApplyATF1504, GoeSourcesAndTheirConsumers) {
 }
 
 // GOE3 takes MC1_FB on slot 1 (34099); its polarity 34140 is 0 only for
-// INVERT ON, wherever that entry stands.
+// INVERT ON, wherever that entry stands. oe_mux:GOE3 of MC2 sets 31538, 31597.
 TEST(ConfigApplyATF1504, GoeInvertDecidesWhereverItStands) {
     const FitResult fit = placed({{"EN", 1}, {"Z", 2}});
-    const std::string consumer = "CONFIG Z GLOBAL_OE GOE3\n";
-    const std::map<int, bool> selected = {{34099, false}, {31538, true}, {31597, true}};
-    auto inverted = selected;
-    inverted[34140] = false;
+    const std::map<int, bool> inverted = {{34099, false}, {31538, true}, {31597, true}, {34140, false}};
+    const std::map<int, bool> upright = {{34099, false}, {31538, true}, {31597, true}, {34140, true}};
     const std::string source = "CONFIG GOE3 SOURCE EN\n";
+    const std::string consumer = "CONFIG Z GLOBAL_OE GOE3\n";
     const std::string invertOn = "CONFIG GOE3 INVERT ON\n";
     const std::string invertOff = "CONFIG GOE3 INVERT OFF\n";
+    const std::vector<std::pair<int, bool>> invertedBefore = {{34140, false}};
     runGoeCases<ATF1504Family>(
         kATF1504GoeDesign,
         {
             {"INVERT ON first", invertOn + source + consumer, fit, {}, inverted, "", invertOn + source + consumer},
             {"INVERT ON last", source + consumer + invertOn, fit, {}, inverted, "", source + consumer + invertOn},
-            {"INVERT OFF first", invertOff + source + consumer, fit, {{34140, false}}, [&] {
-                 auto m = selected;
-                 m[34140] = true;
-                 return m;
-             }(), "", invertOff + source + consumer},
-            {"no INVERT", source + consumer, fit, {{34140, false}}, [&] {
-                 auto m = selected;
-                 m[34140] = true;
-                 return m;
-             }(), "", source + consumer},
+            {"INVERT OFF first", invertOff + source + consumer, fit, invertedBefore, upright, "",
+             invertOff + source + consumer},
+            {"no INVERT", source + consumer, fit, invertedBefore, upright, "", source + consumer},
         });
 }
 
