@@ -136,8 +136,8 @@ private:
         for (const ProductTerm& term : output_.logic) {
             if (!collectTerm(term, std::nullopt)) return false;
         }
-        if (const ProductTerm* term = dedicatedXorTerm(output_); term != nullptr && !collectTerm(*term, std::nullopt))
-            return false;
+        const ProductTerm* xorTerm = dedicatedXorTerm(output_);
+        if (xorTerm != nullptr && !collectTerm(*xorTerm, std::nullopt)) return false;
         for (ControlTerm control : kCheckOrder) {
             if (!requestsControlTerm(output_, control)) continue;
             if (!collectTerm(controlLogic(output_, control).front(), control)) return false;
