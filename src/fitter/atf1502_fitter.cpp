@@ -1,8 +1,9 @@
+#include "fitter/fitter.h"
+
 #include <optional>
 #include <string>
 
 #include "fitter/atf1502_fit.h"
-#include "fitter/fitter.h"
 
 namespace {
 

@@ -7,9 +7,7 @@
 namespace fitter {
 namespace {
 
-std::string conflictingPlacement(const std::string& name) {
-    return "Conflicting ATF1502 placement for '" + name + "'";
-}
+std::string conflictingPlacement(const std::string& name) { return "Conflicting ATF1502 placement for '" + name + "'"; }
 
 std::string noFreeMacrocellForNode(const std::string& name) {
     return "No free macrocell available for buried node '" + name + "'";

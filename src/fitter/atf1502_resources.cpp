@@ -11,8 +11,7 @@ namespace {
 // The checks read the control terms in this order, and so does the input
 // collection; the commit writes them in its own order.
 constexpr ControlTermOrder kCheckOrder = {ControlTerm::OE, ControlTerm::RESET, ControlTerm::CE, ControlTerm::PRESET};
-constexpr ControlTermOrder kCommitOrder = {ControlTerm::OE, ControlTerm::CE, ControlTerm::RESET,
-                                           ControlTerm::PRESET};
+constexpr ControlTermOrder kCommitOrder = {ControlTerm::OE, ControlTerm::CE, ControlTerm::RESET, ControlTerm::PRESET};
 
 std::string missingMacrocell(std::int32_t number) {
     return "Internal error: virtual chip is missing macrocell " + std::to_string(number);
@@ -85,8 +84,7 @@ class ResourceStage {
 public:
     ResourceStage(const NetlistOutput& output, const ATF1502MacrocellInfo& row, const Netlist& netlist,
                   const ATF1502Device& device, ATF1502Chip& chip, const ATF1502FitState& state, FitResult& result)
-        : output_(output), row_(row), netlist_(netlist), device_(device), chip_(chip), state_(state),
-          result_(result) {}
+        : output_(output), row_(row), netlist_(netlist), device_(device), chip_(chip), state_(state), result_(result) {}
 
     bool run() {
         macrocell_ = chip_.macrocell(row_.number);
@@ -138,7 +136,8 @@ private:
         for (const ProductTerm& term : output_.logic) {
             if (!collectTerm(term, std::nullopt)) return false;
         }
-        if (const ProductTerm* term = dedicatedXorTerm(output_); term != nullptr && !collectTerm(*term, std::nullopt)) return false;
+        const ProductTerm* xorTerm = dedicatedXorTerm(output_);
+        if (xorTerm != nullptr && !collectTerm(*xorTerm, std::nullopt)) return false;
         for (ControlTerm control : kCheckOrder) {
             if (!requestsControlTerm(output_, control)) continue;
             if (!collectTerm(controlLogic(output_, control).front(), control)) return false;

@@ -57,8 +57,7 @@ private:
 
 // Moves the GOE sources into macrocells whose feedback their GOE lines can
 // select, when the first pass left any elsewhere.
-void placeGoeSources(const Netlist& netlist, const ATF1504Device& device, ATF1504FitState& state,
-                     FitResult& result);
+void placeGoeSources(const Netlist& netlist, const ATF1504Device& device, ATF1504FitState& state, FitResult& result);
 
 // Where a signal is read from: its declared pin (0 when none) and the
 // feedback of the macrocell it is placed in (0 when none), found apart.

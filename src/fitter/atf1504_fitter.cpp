@@ -1,5 +1,6 @@
-#include "fitter/atf1504_fit.h"
 #include "fitter/fitter.h"
+
+#include "fitter/atf1504_fit.h"
 
 FitResult Fitter::fitATF1504(const Netlist& netlist, const ATF1504Device& device, ATF1504Chip& chip) {
     FitResult result;

@@ -61,9 +61,10 @@ std::vector<std::int32_t> candidatesFor(const NetlistOutput& node, std::int32_t 
     return candidates;
 }
 
-// Returns false when the fit must end.
-bool relocateDisplacedNodes(const Netlist& netlist, const ATF1504Device& device,
-                            const GoeRequirements& requirements, ATF1504FitState& state, FitResult& result) {
+// A node that moves can push a later one out of its place in turn; the
+// first node that finds no room ends the fit.
+void relocateDisplacedNodes(const Netlist& netlist, const ATF1504Device& device, const GoeRequirements& requirements,
+                            ATF1504FitState& state, FitResult& result) {
     for (const NetlistOutput& output : netlist.outputs) {
         if (output.pin != 0 || requirements.contains(output.name)) continue;
         ATF1504MacrocellInfo& row = state.placements.at(output.name);
@@ -74,13 +75,12 @@ bool relocateDisplacedNodes(const Netlist& netlist, const ATF1504Device& device,
             });
             if (free == rows.end()) {
                 recordFailure(result, kNoFreeMacrocellAfterGoe);
-                return false;
+                return;
             }
             row = *free;
         }
         state.used.insert(row.number);
     }
-    return true;
 }
 
 }  // namespace
@@ -129,8 +129,7 @@ bool GoeSourceMatching::tryAssignGoeSource(const std::string& signal, MacrocellS
     return false;
 }
 
-void placeGoeSources(const Netlist& netlist, const ATF1504Device& device, ATF1504FitState& state,
-                     FitResult& result) {
+void placeGoeSources(const Netlist& netlist, const ATF1504Device& device, ATF1504FitState& state, FitResult& result) {
     const GoeRequirements requirements = goeRequirementsOf(netlist, state.placements);
     const bool allReached = std::all_of(requirements.begin(), requirements.end(), [&](const auto& entry) {
         return feedbackReachesGoes(requirements, entry.first, state.placements.at(entry.first).number);

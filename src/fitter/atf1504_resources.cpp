@@ -7,8 +7,7 @@
 namespace fitter {
 namespace {
 
-constexpr ControlTermOrder kControlOrder = {ControlTerm::RESET, ControlTerm::CE, ControlTerm::OE,
-                                            ControlTerm::PRESET};
+constexpr ControlTermOrder kControlOrder = {ControlTerm::RESET, ControlTerm::CE, ControlTerm::OE, ControlTerm::PRESET};
 constexpr std::array<ATF1502LAB, 4> kLabs = {ATF1502LAB::A, ATF1502LAB::B, ATF1502LAB::C, ATF1502LAB::D};
 
 std::string oeAndPresetShareTerm(const std::string& name) {
@@ -71,10 +70,15 @@ std::string oeTermRefused(const std::string& name) {
 // failure midway leaves partial state, which a failed fit never encodes.
 class ResourceStage {
 public:
-    ResourceStage(const NetlistOutput& output, const Netlist& netlist, const ATF1504Device& device,
-                  ATF1504Chip& chip, const ATF1504FitState& state, FitResult& result)
-        : output_(output), row_(state.placements.at(output.name)), netlist_(netlist), device_(device), chip_(chip),
-          state_(state), result_(result) {}
+    ResourceStage(const NetlistOutput& output, const Netlist& netlist, const ATF1504Device& device, ATF1504Chip& chip,
+                  const ATF1504FitState& state, FitResult& result)
+        : output_(output),
+          row_(state.placements.at(output.name)),
+          netlist_(netlist),
+          device_(device),
+          chip_(chip),
+          state_(state),
+          result_(result) {}
 
     bool run() {
         const std::string& name = output_.name;
@@ -139,7 +143,8 @@ private:
     bool placeDataTerms() {
         for (std::int32_t i = 0; i < needed_; ++i) {
             const ProductTerm& term = output_.logic[static_cast<std::size_t>(i)];
-            if (!addLiterals(term, [this](const std::string& literal) { return labFullForData(literal, output_.name); })) {
+            if (!addLiterals(term,
+                             [this](const std::string& literal) { return labFullForData(literal, output_.name); })) {
                 return false;
             }
             // The rest go to the cascade donors.
@@ -206,13 +211,17 @@ SignalSource lookupSignalPlacement(const Netlist& netlist, const PlacementMap<AT
                                    const std::string& signal) {
     SignalSource source;
     if (const NetlistPin* pin = findDeclaredPin(netlist, signal)) source.pin = pin->pin;
-    if (const ATF1504MacrocellInfo* row = findPlacement(placements, signal)) source.feedbackSource = row->feedbackSource;
+    if (const ATF1504MacrocellInfo* row = findPlacement(placements, signal)) {
+        source.feedbackSource = row->feedbackSource;
+    }
     return source;
 }
 
 void fitATF1504Resources(const Netlist& netlist, const ATF1504Device& device, ATF1504Chip& chip,
                          const ATF1504FitState& state, FitResult& result) {
-    for (const NetlistOutput& output : netlist.outputs) ResourceStage(output, netlist, device, chip, state, result).run();
+    for (const NetlistOutput& output : netlist.outputs) {
+        ResourceStage(output, netlist, device, chip, state, result).run();
+    }
 }
 
 void routeATF1504Labs(ATF1504Chip& chip, FitResult& result) {

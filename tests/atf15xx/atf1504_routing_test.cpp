@@ -22,22 +22,39 @@ TEST(ATF1504PhysicalSourceName, FeedbackBeforePin) {
     EXPECT_EQ(ATF1504Routing::physicalSourceName(chip, inputOf("q", 22, 665)), "M1_PAD");
 }
 
-TEST(ATF1504PhysicalSourceName, PadsOfEveryPackage) {
+TEST(ATF1504PhysicalSourceName, DedicatedPadsOfEveryPackage) {
+    struct Row {
+        const char* package;
+        std::int32_t clear, clock2, clock1, oe1;
+    };
+    const Row rows[] = {
+        {"PLCC44", 1, 2, 43, 44},
+        {"TQFP44", 39, 40, 37, 38},
+        {"PLCC84", 1, 2, 83, 84},
+        {"TQFP100", 89, 90, 87, 88},
+    };
+    for (const Row& row : rows) {
+        const ATF1504Chip chip(ATF1504Device(row.package));
+        EXPECT_EQ(ATF1504Routing::physicalSourceName(chip, inputOf("s", row.clear, 0)), "R_PAD") << row.package;
+        EXPECT_EQ(ATF1504Routing::physicalSourceName(chip, inputOf("s", row.clock2, 0)), "C2_PAD") << row.package;
+        EXPECT_EQ(ATF1504Routing::physicalSourceName(chip, inputOf("s", row.clock1, 0)), "C1_PAD") << row.package;
+        EXPECT_EQ(ATF1504Routing::physicalSourceName(chip, inputOf("s", row.oe1, 0)), "E1_PAD") << row.package;
+    }
+}
+
+TEST(ATF1504PhysicalSourceName, MacrocellPadsAndPinsWithoutSource) {
     struct Case {
         const char* package;
         std::int32_t pin;
         const char* source;
     };
+    // TQFP44 pin 2 (the PLCC44 clock 2 pin) is a macrocell pad; global clock
+    // 3 is named as macrocell 64's pad; PLCC84 pin 7 (ground) and TQFP100
+    // pin 3 (supply) carry no macrocell.
     const Case cases[] = {
-        {"PLCC44", 1, "R_PAD"},   {"PLCC44", 2, "C2_PAD"},   {"PLCC44", 43, "C1_PAD"},   {"PLCC44", 44, "E1_PAD"},
-        {"TQFP44", 39, "R_PAD"},  {"TQFP44", 40, "C2_PAD"},  {"TQFP44", 37, "C1_PAD"},   {"TQFP44", 38, "E1_PAD"},
-        {"PLCC84", 1, "R_PAD"},   {"PLCC84", 2, "C2_PAD"},   {"PLCC84", 83, "C1_PAD"},   {"PLCC84", 84, "E1_PAD"},
-        {"TQFP100", 89, "R_PAD"}, {"TQFP100", 90, "C2_PAD"}, {"TQFP100", 87, "C1_PAD"},  {"TQFP100", 88, "E1_PAD"},
-        // Pin 2 of TQFP44 is a macrocell pad; global clock 3 has no name of its own.
-        {"TQFP44", 2, "M5_PAD"},  {"PLCC44", 41, "M64_PAD"}, {"PLCC84", 81, "M64_PAD"},  {"TQFP100", 85, "M64_PAD"},
-        {"PLCC44", 12, "M1_PAD"}, {"TQFP100", 4, "M8_PAD"},  {"PLCC84", 23, "M32_PAD"},
-        // No pin, and pins that carry no macrocell (PLCC84 ground, TQFP100 supply).
-        {"PLCC84", 0, ""},        {"PLCC84", -3, ""},        {"PLCC84", 7, ""},          {"TQFP100", 3, ""},
+        {"TQFP44", 2, "M5_PAD"},  {"PLCC44", 41, "M64_PAD"}, {"PLCC84", 81, "M64_PAD"}, {"TQFP100", 85, "M64_PAD"},
+        {"PLCC44", 12, "M1_PAD"}, {"TQFP100", 4, "M8_PAD"},  {"PLCC84", 23, "M32_PAD"}, {"PLCC84", 0, ""},
+        {"PLCC84", -3, ""},       {"PLCC84", 7, ""},         {"TQFP100", 3, ""},
     };
     for (const Case& c : cases) {
         const ATF1504Chip chip(ATF1504Device(c.package));
@@ -87,8 +104,8 @@ TEST(ATF1504AssignLab, LowestSelectingUimOfTheLab) {
         std::int32_t uim;
     };
     const Case cases[] = {
-        {ATF1502LAB::A, "MC2_FB", 1},  {ATF1502LAB::B, "MC2_FB", 81}, {ATF1502LAB::C, "MC2_FB", 83},
-        {ATF1502LAB::D, "MC2_FB", 3},  {ATF1502LAB::A, "MC1_FB", 13}, {ATF1502LAB::C, "MC1_FB", 95},
+        {ATF1502LAB::A, "MC2_FB", 1},    {ATF1502LAB::B, "MC2_FB", 81}, {ATF1502LAB::C, "MC2_FB", 83},
+        {ATF1502LAB::D, "MC2_FB", 3},    {ATF1502LAB::A, "MC1_FB", 13}, {ATF1502LAB::C, "MC1_FB", 95},
         {ATF1502LAB::B, "M64_PAD", 121}, {ATF1502LAB::D, "M5_PAD", 42},
     };
     for (const Case& c : cases) {
@@ -104,8 +121,8 @@ TEST(ATF1504AssignLab, DedicatedPadsReachTheirUims) {
         std::int32_t pin;
         std::int32_t uim;
     };
-    const Case cases[] = {{ATF1502LAB::A, 1, 65}, {ATF1502LAB::D, 84, 26}, {ATF1502LAB::B, 83, 148},
-                          {ATF1502LAB::C, 2, 107}};
+    const Case cases[] = {
+        {ATF1502LAB::A, 1, 65}, {ATF1502LAB::D, 84, 26}, {ATF1502LAB::B, 83, 148}, {ATF1502LAB::C, 2, 107}};
     for (const Case& c : cases) {
         ATF1504Chip chip(ATF1504Device("PLCC84"));
         chip.labInputs(c.lab).add("d", c.pin, 0);

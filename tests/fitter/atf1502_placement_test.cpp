@@ -91,8 +91,12 @@ TEST(ATF1502Placement, ConflictingPins) {
         std::int32_t secondPin;
     };
     const Case cases[] = {
-        {"two outputs on one pin", 5, 5}, {"global clear pin", 0, 1}, {"global clock 2 pin", 0, 2},
-        {"global clock 1 pin", 0, 43},    {"GOE1 pin", 0, 44},        {"ground pin", 0, 10},
+        {"two outputs on one pin", 5, 5},
+        {"global clear pin", 0, 1},
+        {"global clock 2 pin", 0, 2},
+        {"global clock 1 pin", 0, 43},
+        {"GOE1 pin", 0, 44},
+        {"ground pin", 0, 10},
         {"supply pin", 0, 3},
     };
     for (const Case& c : cases) {

@@ -8,9 +8,12 @@
 
 namespace {
 
-// PLCC44 pins of macrocells 1 to 32.
-constexpr std::int32_t kPins[33] = {0,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 16, 17, 18, 19, 20, 21,
-                                    41, 40, 39, 38, 37, 36, 34, 33, 32, 31, 29, 28, 27, 26, 25, 24};
+// PLCC44 pins of macrocells 1 to 32 (entry 0 unused).
+constexpr std::int32_t kPins[33] = {
+    0,                                                               //
+    4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 16, 17, 18, 19, 20, 21,  // LAB A
+    41, 40, 39, 38, 37, 36, 34, 33, 32, 31, 29, 28, 27, 26, 25, 24,  // LAB B
+};
 
 Netlist atf1502Netlist() {
     Netlist netlist;
@@ -44,9 +47,8 @@ TEST(ATF1502Resources, JtagMacrocellsAndGroupsCutCascadeChains) {
         int mostTerms;
         std::int32_t availableTerms;
     };
-    const Case cases[] = {{1, 5, 5},   {9, 5, 5},   {17, 5, 5},   {25, 5, 5},   {3, 15, 15},
-                          {5, 5, 25},  {8, 20, 40}, {12, 15, 20}, {16, 35, 40}, {21, 5, 25},
-                          {24, 20, 40}, {32, 35, 40}};
+    const Case cases[] = {{1, 5, 5},   {9, 5, 5},    {17, 5, 5},   {25, 5, 5},  {3, 15, 15},  {5, 5, 25},
+                          {8, 20, 40}, {12, 15, 20}, {16, 35, 40}, {21, 5, 25}, {24, 20, 40}, {32, 35, 40}};
     for (const Case& c : cases) {
         const Fit most = fit(oneOutput(c.macrocell, c.mostTerms));
         ASSERT_TRUE(most.result.success) << "MC" << c.macrocell << ": " << most.result.errors.at(0);

@@ -13,10 +13,12 @@
 namespace {
 
 // TQFP100 pins of macrocells 1 to 64.
-constexpr std::int32_t kPins[64] = {14, 13, 12, 10, 9,  8,  6,  4,  100, 99, 98, 97, 96, 94, 93, 92,
-                                    37, 36, 35, 33, 32, 31, 30, 29, 25,  23, 21, 20, 19, 17, 16, 15,
-                                    40, 41, 42, 44, 45, 46, 47, 48, 52,  54, 56, 57, 58, 60, 61, 62,
-                                    63, 64, 65, 67, 68, 69, 71, 73, 75,  76, 79, 80, 81, 83, 84, 85};
+constexpr std::int32_t kPins[64] = {
+    14, 13, 12, 10, 9,  8,  6,  4,  100, 99, 98, 97, 96, 94, 93, 92,  // LAB A
+    37, 36, 35, 33, 32, 31, 30, 29, 25,  23, 21, 20, 19, 17, 16, 15,  // LAB B
+    40, 41, 42, 44, 45, 46, 47, 48, 52,  54, 56, 57, 58, 60, 61, 62,  // LAB C
+    63, 64, 65, 67, 68, 69, 71, 73, 75,  76, 79, 80, 81, 83, 84, 85,  // LAB D
+};
 
 // Feedbacks that 38 distinct UIM rows carry, one per row, so that a LAB can
 // take them all; the rows of UIMs 65 and 68 stay for the clear and clock pads.
@@ -44,7 +46,9 @@ Netlist fullDesign() {
     for (int m = 1; m <= 64; ++m) netlist.pins.push_back(outputPin("o" + std::to_string(m), kPins[m - 1]));
 
     std::vector<std::string> read = {"rst", "clk"};
-    for (const std::string& feedback : routableFeedbacks()) read.push_back("o" + feedback.substr(2, feedback.size() - 5));
+    for (const std::string& feedback : routableFeedbacks()) {
+        read.push_back("o" + feedback.substr(2, feedback.size() - 5));  // "MC<n>_FB" is output o<n>
+    }
     const std::size_t names = read.size();
     for (int m = 1; m <= 64; ++m) {
         const std::size_t lab = static_cast<std::size_t>(m - 1) / 16;
@@ -80,8 +84,7 @@ TEST(ATF1504FullDevice, EveryMacrocellAndEveryLabInputInAFewMilliseconds) {
         EXPECT_EQ(inputs.size(), 40);
         std::vector<bool> taken(kATF1504UimCount + 1, false);
         for (const LabInput& entry : inputs.entries()) {
-            EXPECT_TRUE(canATF1504UimSelect(entry.uim, ATF1504Routing::physicalSourceName(chip, entry)))
-                << entry.name;
+            EXPECT_TRUE(canATF1504UimSelect(entry.uim, ATF1504Routing::physicalSourceName(chip, entry))) << entry.name;
             EXPECT_FALSE(taken[entry.uim]) << "UIM " << entry.uim << " given twice";
             taken[entry.uim] = true;
         }

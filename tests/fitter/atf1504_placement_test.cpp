@@ -8,12 +8,6 @@
 
 namespace {
 
-// PLCC84 pins of macrocells 1 to 64.
-constexpr std::int32_t kPins[65] = {
-    0,  22, 21, 20, 18, 17, 16, 15, 14, 12, 11, 10, 9,  8,  6,  5,  4,  41, 40, 39, 37, 36,
-    35, 34, 33, 31, 30, 29, 28, 27, 25, 24, 23, 44, 45, 46, 48, 49, 50, 51, 52, 54, 55, 56,
-    57, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69, 70, 71, 73, 74, 75, 76, 77, 79, 80, 81};
-
 Netlist atf1504Netlist() {
     Netlist netlist;
     netlist.device = "ATF1504AS";
@@ -42,7 +36,7 @@ std::int32_t macrocellOf(const FitResult& result, const std::string& signal) {
 TEST(ATF1504Placement, PinnedOutputsReserveTheirMacrocellsBeforeAnyNode) {
     Netlist netlist = atf1504Netlist();
     addNode(netlist, "early");
-    addOutput(netlist, "y", kPins[2], {});
+    addOutput(netlist, "y", kPlcc84Pins[2], {});
     addNodes(netlist, 6);
     const FitResult result = fit(netlist);
     ASSERT_TRUE(result.success);
@@ -71,8 +65,8 @@ TEST(ATF1504Placement, SixtyFifthNodeFindsNoMacrocell) {
 
 TEST(ATF1504Placement, PinConflictsAreAllReported) {
     Netlist netlist = atf1504Netlist();
-    addOutput(netlist, "y", kPins[2], {});
-    addOutput(netlist, "z", kPins[2], {});
+    addOutput(netlist, "y", kPlcc84Pins[2], {});
+    addOutput(netlist, "z", kPlcc84Pins[2], {});
     addOutput(netlist, "clear", 1, {});  // the global clear input has no macrocell
     addOutput(netlist, "ground", 7, {});
     const FitResult result = fit(netlist);
@@ -120,9 +114,9 @@ TEST(ATF1504Placement, GoeSourceKeepsAReachableMacrocellAndDisplacedNodesMoveOn)
 // cut 30's chain and take 46: ten terms fit only in 11, one fits in 11 or 30.
 Netlist twoGoe1Sources(int firstTerms, int secondTerms, int thirdTerms = 0) {
     Netlist netlist = atf1504Netlist();
-    for (int i = 0; i < 10; ++i) netlist.pins.push_back(inputPin("i" + std::to_string(i), kPins[49 + i]));
+    for (int i = 0; i < 10; ++i) netlist.pins.push_back(inputPin("i" + std::to_string(i), kPlcc84Pins[49 + i]));
     for (std::int32_t macrocell : {25, 26, 27, 28, 29, 46}) {
-        addOutput(netlist, "p" + std::to_string(macrocell), kPins[macrocell], {});
+        addOutput(netlist, "p" + std::to_string(macrocell), kPlcc84Pins[macrocell], {});
     }
     addNode(netlist, "s1", termsReading("i", firstTerms));
     addNode(netlist, "s2", termsReading("i", secondTerms));
@@ -145,8 +139,7 @@ TEST(ATF1504Placement, AugmentingPathMovesTheFirstSource) {
 TEST(ATF1504Placement, SharedSingleCandidateGoesToTheFirstSource) {
     // s3 would fail too, but is never tried.
     const FitResult result = fit(twoGoe1Sources(10, 10, 10));
-    EXPECT_EQ(result.errors,
-              std::vector<std::string>{"No available macrocell satisfies all GOE routes for NODE 's2'"});
+    EXPECT_EQ(result.errors, std::vector<std::string>{"No available macrocell satisfies all GOE routes for NODE 's2'"});
     EXPECT_TRUE(result.placements.empty());
 }
 
@@ -161,8 +154,8 @@ TEST(ATF1504Placement, OneSignalOnTwoGoeLinesHasNoMacrocell) {
     // The scan reports every pinned source before the fit ends; the buried
     // one is not matched.
     Netlist pinned = buried;
-    addOutput(pinned, "y", kPins[11], {});
-    addOutput(pinned, "z", kPins[12], {});
+    addOutput(pinned, "y", kPlcc84Pins[11], {});
+    addOutput(pinned, "z", kPlcc84Pins[12], {});
     addGoeSource(pinned, "GOE1", "y");
     addGoeSource(pinned, "GOE2", "y");
     addGoeSource(pinned, "GOE1", "z");
@@ -173,9 +166,9 @@ TEST(ATF1504Placement, OneSignalOnTwoGoeLinesHasNoMacrocell) {
 
 TEST(ATF1504Placement, PinnedSourcesStayWhereTheyAre) {
     Netlist netlist = atf1504Netlist();
-    addOutput(netlist, "y", kPins[11], {});
+    addOutput(netlist, "y", kPlcc84Pins[11], {});
     NetlistOutput& fast = addNode(netlist, "f");
-    fast.pin = kPins[30];
+    fast.pin = kPlcc84Pins[30];
     fast.fastInput = true;
     fast.registered = true;
     addNode(netlist, "n");
@@ -195,12 +188,12 @@ TEST(ATF1504Placement, PinnedSourcesStayWhereTheyAre) {
 
 TEST(ATF1504Placement, EntriesThatNameNoGoeSourceAreIgnored) {
     const ConfigEntry entries[] = {
-        {"GOE1", "SOURCE", "a"},  {"GOE7", "SOURCE", "n"},   {"GOE10", "SOURCE", "n"}, {"goe1", "SOURCE", "n"},
-        {"GOE1", "source", "n"},  {"GOE0", "SOURCE", "n"},   {"GOE1", "SOURCE", "N"},  {"GOEX", "SOURCE", "n"},
+        {"GOE1", "SOURCE", "a"}, {"GOE7", "SOURCE", "n"}, {"GOE10", "SOURCE", "n"}, {"goe1", "SOURCE", "n"},
+        {"GOE1", "source", "n"}, {"GOE0", "SOURCE", "n"}, {"GOE1", "SOURCE", "N"},  {"GOEX", "SOURCE", "n"},
     };
     for (const ConfigEntry& entry : entries) {
         Netlist netlist = atf1504Netlist();
-        netlist.pins.push_back(inputPin("a", kPins[64]));
+        netlist.pins.push_back(inputPin("a", kPlcc84Pins[64]));
         addNode(netlist, "n", {termOf({"a"})});
         netlist.config.push_back(entry);
         const FitResult result = fit(netlist);

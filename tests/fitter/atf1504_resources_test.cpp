@@ -10,12 +10,6 @@
 
 namespace {
 
-// PLCC84 pins of macrocells 1 to 64.
-constexpr std::int32_t kPins[65] = {
-    0,  22, 21, 20, 18, 17, 16, 15, 14, 12, 11, 10, 9,  8,  6,  5,  4,  41, 40, 39, 37, 36,
-    35, 34, 33, 31, 30, 29, 28, 27, 25, 24, 23, 44, 45, 46, 48, 49, 50, 51, 52, 54, 55, 56,
-    57, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69, 70, 71, 73, 74, 75, 76, 77, 79, 80, 81};
-
 constexpr ATF1502LAB kLabs[] = {ATF1502LAB::A, ATF1502LAB::B, ATF1502LAB::C, ATF1502LAB::D};
 
 struct Fit {
@@ -34,13 +28,13 @@ Fit fit(const Netlist& netlist) {
 Netlist withInputs(int count) {
     Netlist netlist;
     netlist.device = "ATF1504AS";
-    for (int i = 0; i < count; ++i) netlist.pins.push_back(inputPin("i" + std::to_string(i), kPins[64 - i]));
+    for (int i = 0; i < count; ++i) netlist.pins.push_back(inputPin("i" + std::to_string(i), kPlcc84Pins[64 - i]));
     return netlist;
 }
 
 Netlist oneOutput(std::int32_t macrocell, int terms) {
     Netlist netlist = withInputs(terms);
-    addOutput(netlist, "y", kPins[macrocell], termsReading("i", terms));
+    addOutput(netlist, "y", kPlcc84Pins[macrocell], termsReading("i", terms));
     return netlist;
 }
 
@@ -87,7 +81,7 @@ TEST(ATF1504Resources, FirstMacrocellOfAGroupHasNoDonor) {
 
 TEST(ATF1504Resources, PlacedSignalEndsTheChainEvenWhenItComesLater) {
     Netlist netlist = oneOutput(3, 6);
-    addOutput(netlist, "z", kPins[2], {termOf({"i0"})});
+    addOutput(netlist, "z", kPlcc84Pins[2], {termOf({"i0"})});
     EXPECT_EQ(fit(netlist).result.errors,
               std::vector<std::string>{
                   "Output 'y' needs 6 ordinary product terms, but only 5 are free in its ATF1504 cascade chain"});
@@ -137,7 +131,7 @@ TEST(ATF1504Resources, SpecialTermsLeaveOneOwnTerm) {
 
 TEST(ATF1504Resources, ConstantZeroHasNoDataTerms) {
     Netlist netlist = withInputs(0);
-    addOutput(netlist, "y", kPins[5], {});
+    addOutput(netlist, "y", kPlcc84Pins[5], {});
     const Fit f = fit(netlist);
     ASSERT_TRUE(f.result.success);
     EXPECT_EQ(f.result.placements.at(0).productTerms, 0);
@@ -147,7 +141,7 @@ TEST(ATF1504Resources, ConstantZeroHasNoDataTerms) {
 
 TEST(ATF1504Resources, ControlLogicIsUsedOnlyWhenTheDeclarationAsksForIt) {
     Netlist netlist = withInputs(2);
-    NetlistOutput& y = addOutput(netlist, "y", kPins[5], {termOf({"i0"})});
+    NetlistOutput& y = addOutput(netlist, "y", kPlcc84Pins[5], {termOf({"i0"})});
     y.registered = true;
     y.clock = ClockSource::GCLK1;
     y.ceLogic = {termOf({"i0"}), termOf({"i1"})};
@@ -225,7 +219,7 @@ TEST(ATF1504Resources, MessagesOfTheResourceStage) {
     };
     for (const MessageCase& c : cases) {
         Netlist netlist = withInputs(2);
-        NetlistOutput& y = addOutput(netlist, "y", kPins[1], {termOf({"i0"})});
+        NetlistOutput& y = addOutput(netlist, "y", kPlcc84Pins[1], {termOf({"i0"})});
         y.registered = true;
         y.clock = ClockSource::GCLK1;
         c.alter(y);
@@ -270,7 +264,10 @@ struct FullLabCase {
 
 TEST(ATF1504Resources, FullLabRefusesOnlyNewNames) {
     const FullLabCase cases[] = {
-        {"data term", [](NetlistOutput& y) { y.logic = {termOf({"f0", "new"})}; },
+        {"data term",
+         [](NetlistOutput& y) {
+             y.logic = {termOf({"f0", "new"})};
+         },
          "LAB switch matrix is full while routing 'new' for output 'y'"},
         {"XOR operand",
          [](NetlistOutput& y) {
@@ -309,12 +306,12 @@ TEST(ATF1504Resources, FullLabRefusesOnlyNewNames) {
     };
     for (const FullLabCase& c : cases) {
         Netlist netlist = withInputs(0);
-        declareInputs(netlist, "f", 40, kPins[60]);
-        netlist.pins.push_back(inputPin("new", kPins[61]));
+        declareInputs(netlist, "f", 40, kPlcc84Pins[60]);
+        netlist.pins.push_back(inputPin("new", kPlcc84Pins[61]));
         ProductTerm wide;
         for (int i = 0; i < 40; ++i) wide.push_back({"f" + std::to_string(i), false});
-        addOutput(netlist, "fill", kPins[1], {wide});
-        NetlistOutput& y = addOutput(netlist, "y", kPins[2], {termOf({"f0"})});
+        addOutput(netlist, "fill", kPlcc84Pins[1], {wide});
+        NetlistOutput& y = addOutput(netlist, "y", kPlcc84Pins[2], {termOf({"f0"})});
         y.registered = true;
         y.clock = ClockSource::GCLK1;
         c.alter(y);
@@ -330,7 +327,7 @@ TEST(ATF1504Resources, LabInputsInOrderOfFirstUse) {
     // y reads, in order, its data term, XOR operand, reset, clock-control and
     // OE terms; p then its data term and preset term.
     Netlist netlist = withInputs(6);
-    NetlistOutput& y = addOutput(netlist, "y", kPins[1], {termOf({"i0", "z", "i1"})});
+    NetlistOutput& y = addOutput(netlist, "y", kPlcc84Pins[1], {termOf({"i0", "z", "i1"})});
     y.registered = true;
     y.clock = ClockSource::GCLK1;
     y.dedicatedXor = true;
@@ -344,14 +341,14 @@ TEST(ATF1504Resources, LabInputsInOrderOfFirstUse) {
     y.oe = OutputEnable::PRODUCT;
     y.oeLogic = {termOf({"i5"})};
     y.hasOeLogic = true;
-    addOutput(netlist, "z", kPins[17], {termOf({"i0"})});
-    NetlistOutput& p = addOutput(netlist, "p", kPins[2], {termOf({"n"})});
+    addOutput(netlist, "z", kPlcc84Pins[17], {termOf({"i0"})});
+    NetlistOutput& p = addOutput(netlist, "p", kPlcc84Pins[2], {termOf({"n"})});
     p.registered = true;
     p.clock = ClockSource::GCLK1;
     p.presetProduct = true;
     p.presetLogic = {termOf({"k", "i1"})};
     p.hasPresetLogic = true;
-    netlist.pins.push_back(inputPin("k", kPins[40]));
+    netlist.pins.push_back(inputPin("k", kPlcc84Pins[40]));
     addNode(netlist, "n", {termOf({"i0"})});
     const Fit f = fit(netlist);
     ASSERT_TRUE(f.result.success) << f.result.errors.at(0);
@@ -364,7 +361,7 @@ TEST(ATF1504Resources, LabInputsInOrderOfFirstUse) {
     EXPECT_EQ(names, (std::vector<std::string>{"i0", "z", "i1", "i2", "i3", "i4", "i5", "n", "k"}));
     // An output pin read as an input carries both its pin and its feedback.
     const LabInput& z = f.chip.labInputs(ATF1502LAB::A).entries().at(1);
-    EXPECT_EQ(z.pin, kPins[17]);
+    EXPECT_EQ(z.pin, kPlcc84Pins[17]);
     EXPECT_EQ(z.feedbackSource, 617);
     const LabInput& n = f.chip.labInputs(ATF1502LAB::A).entries().at(7);
     EXPECT_EQ(n.pin, 0);
@@ -431,8 +428,8 @@ x = q ^ b
 
 TEST(ATF1504Resources, NoLabIsRoutedAfterAResourceFailure) {
     Netlist netlist = oneOutput(5, 3);
-    addOutput(netlist, "bad", kPins[17], SumOfProducts(6, termOf({"i0"})));
-    addOutput(netlist, "late", kPins[33], {termOf({"i1"})});
+    addOutput(netlist, "bad", kPlcc84Pins[17], SumOfProducts(6, termOf({"i0"})));
+    addOutput(netlist, "late", kPlcc84Pins[33], {termOf({"i1"})});
     const Fit f = fit(netlist);
     EXPECT_EQ(f.result.errors,
               std::vector<std::string>{
@@ -448,12 +445,12 @@ TEST(ATF1504Resources, EachFailingLabIsOneMessageAndTheOthersAreStillRouted) {
     // reads a signal with no source; LAB C routes.
     Netlist netlist = withInputs(0);
     for (std::int32_t macrocell : {48, 60, 29, 59}) {
-        netlist.pins.push_back(inputPin("m" + std::to_string(macrocell), kPins[macrocell]));
+        netlist.pins.push_back(inputPin("m" + std::to_string(macrocell), kPlcc84Pins[macrocell]));
     }
-    addOutput(netlist, "f52", kPins[52], {});
-    addOutput(netlist, "a", kPins[1], {termOf({"m48", "m60", "m29", "f52", "m59"})});
-    addOutput(netlist, "b", kPins[17], {termOf({"ghost"})});
-    addOutput(netlist, "c", kPins[33], {termOf({"m48"})});
+    addOutput(netlist, "f52", kPlcc84Pins[52], {});
+    addOutput(netlist, "a", kPlcc84Pins[1], {termOf({"m48", "m60", "m29", "f52", "m59"})});
+    addOutput(netlist, "b", kPlcc84Pins[17], {termOf({"ghost"})});
+    addOutput(netlist, "c", kPlcc84Pins[33], {termOf({"m48"})});
     const Fit f = fit(netlist);
     EXPECT_EQ(f.result.errors,
               (std::vector<std::string>{"No free UIM in LAB A can select source 'M59_PAD' for signal 'm59'",

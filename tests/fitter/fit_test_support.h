@@ -15,6 +15,15 @@
 #include "synthesis/netlist.h"
 #include "synthesis/netlist_builder.h"
 
+// PLCC84 pins of the ATF1504 macrocells 1 to 64 (entry 0 unused).
+inline constexpr std::int32_t kPlcc84Pins[65] = {
+    0,                                                               //
+    22, 21, 20, 18, 17, 16, 15, 14, 12, 11, 10, 9,  8,  6,  5,  4,   // LAB A
+    41, 40, 39, 37, 36, 35, 34, 33, 31, 30, 29, 28, 27, 25, 24, 23,  // LAB B
+    44, 45, 46, 48, 49, 50, 51, 52, 54, 55, 56, 57, 58, 60, 61, 62,  // LAB C
+    63, 64, 65, 67, 68, 69, 70, 71, 73, 74, 75, 76, 77, 79, 80, 81,  // LAB D
+};
+
 inline Netlist netlistFrom(const std::string& source) {
     const Design design = parseSource(source);
     validateDesign(design);
