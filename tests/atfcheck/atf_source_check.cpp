@@ -332,9 +332,9 @@ std::vector<std::string> compareAtfWithSource(const DecodedAtf& chip, const Desi
         });
         if (!output && pin != 0) {
             try {
-                if (const std::optional<std::string> row = firstDifference(logic.outputEnable(mc), constantOf(false))) {
+                if (firstDifference(logic.outputEnable(mc), constantOf(false))) {
                     faults.push_back(macrocellName(mc) + " drives pin " + std::to_string(pin) +
-                                     ", where the source has no output, for " + *row);
+                                     ", where the source has no output");
                 }
             } catch (const std::exception& error) {
                 faults.push_back(macrocellName(mc) + " output enable: " + error.what());
