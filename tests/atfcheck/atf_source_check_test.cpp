@@ -39,31 +39,9 @@ void expectMutations(AtfFamily family, const std::vector<bool>& good, const std:
     }
 }
 
-// y = a & !b on macrocell 1 (pin 4): a on pin 8 ("M5_PAD") through UIM 6,
-// code 23, true column 20; b on pin 9 ("M6_PAD") through UIM 4, code 27,
-// complemented column 18; PT1 of macrocell 1 is the row from 384.
-const char* const kCombinational = R"(
-DEVICE ATF1502AS
-PIN 8 a INPUT
-PIN 9 b INPUT
-PIN 4 y OUTPUT
-y = a & !b;
-)";
-
-std::vector<bool> combinationalChip() {
-    std::vector<bool> fuses = atftest::atf1502Baseline();
-    atftest::setPattern(fuses, 16690, "11101");
-    atftest::setPattern(fuses, 16700, "11011");
-    atftest::programRow(fuses, 384, {20, 18});
-    atftest::write(fuses, {{15569, false},                                   // pt_power:on
-                           {15806, true}, {15807, true}, {15809, true},      // oe_mux:VCC_pt5
-                           {15727, true}});                                  // storage:dff
-    return fuses;
-}
-
 TEST(AtfSourceCheck, Atf1502CombinationalOutput) {
     expectMutations(
-        AtfFamily::ATF1502, combinationalChip(), kCombinational,
+        AtfFamily::ATF1502, atftest::andNotChip(), atftest::kAndNotSource,
         {
             {"a literal dropped", {{404, true}}, "output 'y' (MC1) logic differs from the source where a=0 b=0 gives 1"},
             {"a UIM left empty", {{16693, true}},

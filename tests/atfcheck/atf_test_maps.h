@@ -101,6 +101,28 @@ inline void programRow(std::vector<bool>& fuses, std::int32_t row, std::initiali
     }
 }
 
+// y = a & !b on macrocell 1 (pin 4): a on pin 8 ("M5_PAD") through UIM 6,
+// code 23, true column 20; b on pin 9 ("M6_PAD") through UIM 4, code 27,
+// complemented column 18; PT1 of macrocell 1 is the row from 384.
+inline const char* const kAndNotSource = R"(
+DEVICE ATF1502AS
+PIN 8 a INPUT
+PIN 9 b INPUT
+PIN 4 y OUTPUT
+y = a & !b;
+)";
+
+inline std::vector<bool> andNotChip() {
+    std::vector<bool> fuses = atf1502Baseline();
+    setPattern(fuses, 16690, "11101");
+    setPattern(fuses, 16700, "11011");
+    programRow(fuses, 384, {20, 18});
+    write(fuses, {{15569, false},                               // pt_power:on
+                  {15806, true}, {15807, true}, {15809, true},  // oe_mux:VCC_pt5
+                  {15727, true}});                              // storage:dff
+    return fuses;
+}
+
 // The JEDEC text of the compiler's ATF writers around the given fuses, with
 // the checksum field as given.
 inline std::string jedecText(const std::vector<bool>& fuses, const std::string& device, const std::string& qp,
