@@ -210,17 +210,21 @@ private:
         }
     }
 
+    // A NODE left without a register weighs more than any set of wrong
+    // functions, so that a full matching always wins.
     std::size_t registerFaults(const std::vector<Placement>& placements) {
+        constexpr std::size_t kUnplaced = 1000;
         ChipLogic logic(chip_, naming(placements));
         std::vector<std::string> faults;
+        std::size_t unplaced = 0;
         for (const Placement& placed : placements) {
-            if (placed.target->registered && placed.mc > 0) {
+            if (placed.mc == 0) {
+                ++unplaced;
+            } else if (placed.target->registered) {
                 checkRegister(faults, logic, *placed.target, placed.mc);
-            } else if (placed.mc == 0) {
-                faults.resize(faults.size() + 100);
             }
         }
-        return faults.size();
+        return faults.size() + kUnplaced * unplaced;
     }
 
     std::string lowered(const std::string& target, const std::string& option, const std::string& otherwise) const {

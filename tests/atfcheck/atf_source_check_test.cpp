@@ -63,6 +63,59 @@ TEST(AtfSourceCheck, Atf1502CombinationalOutput) {
         });
 }
 
+// y = a | b on macrocell 2 (pin 5): a on its own PT1 (row from 480, column
+// 20), b on PT1 of macrocell 1 (row from 384, true column 19 of UIM 4), which
+// passes its sum on through cas_mux:sum (fuse 15486).
+const char* const kCascade = R"(
+DEVICE ATF1502AS
+PIN 8 a INPUT
+PIN 9 b INPUT
+PIN 5 y OUTPUT
+y = a | b;
+)";
+
+std::vector<bool> cascadeChip() {
+    std::vector<bool> fuses = atftest::atf1502Baseline();
+    atftest::setPattern(fuses, 16690, "11101");
+    atftest::setPattern(fuses, 16700, "11011");
+    atftest::programRow(fuses, 480, {20});
+    atftest::programRow(fuses, 384, {19});
+    atftest::write(fuses, {{15570, false}, {15804, true}, {15805, true}, {15810, true},  // MC2: power, VCC_pt5
+                           {15569, false}, {15486, true}});                                // MC1: power, cascade
+    return fuses;
+}
+
+TEST(AtfSourceCheck, Atf1502CascadeReachesTheNextMacrocellOnly) {
+    expectMutations(AtfFamily::ATF1502, cascadeChip(), kCascade,
+                    {
+                        {"cascade off", {{15486, false}},
+                         "output 'y' (MC2) logic differs from the source where a=0 b=1 gives 0"},
+                        {"supplier powered off", {{15569, true}},
+                         "output 'y' (MC2) logic: MC1 PT1 is programmed while the macrocell's product terms are "
+                         "powered off"},
+                    });
+    const atfcheck::ResourceFigures figures = atfcheck::resourceFigures(
+        atfcheck::decodeAtf(AtfFamily::ATF1502, cascadeChip()), atfcheck::parseSource(kCascade));
+    EXPECT_EQ(figures.macrocells, 1);
+    EXPECT_EQ(figures.productTerms, 2);
+
+    // Macrocell 17 starts a group of eight: the sum that macrocell 16 passes
+    // on (cas_mux:sum, fuse 15457) reaches nothing.
+    std::vector<bool> fuses = atftest::atf1502Baseline();
+    atftest::setPattern(fuses, 16690, "11101");
+    atftest::setPattern(fuses, 16700, "11011");
+    atftest::programRow(fuses, 8064, {20});
+    atftest::programRow(fuses, 7200, {19});
+    atftest::write(fuses, {{16049, false}, {16286, true}, {16287, true}, {16289, true},  // MC17
+                           {15598, false}, {15457, true}});                                // MC16
+    std::string source = kCascade;
+    source.replace(source.find("PIN 5 y"), 7, "PIN 41 y");
+    EXPECT_EQ(faultsOf(AtfFamily::ATF1502, fuses, source),
+              (std::vector<std::string>{"output 'y' (MC17) logic differs from the source where a=0 b=1 gives 0",
+                                       "output 'y' (MC17) feedback differs from the source where a=0 b=1 gives 0",
+                                       "output 'y' (MC17) pin differs from the source where a=0 b=1 gives 0"}));
+}
+
 // q = q ^ en, registered on GCLK1, reset by the global clear, enabled by OE1:
 // PT1 reads q's feedback ("MC1_FB", UIM 66, code 30, column 80), PT2 is the
 // XOR operand en (UIM 6, column 20); OE1 is GOE5 with "E1_PAD" (code 15).
