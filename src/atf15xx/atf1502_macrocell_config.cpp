@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "atf15xx/atf1502_encoder.h"
+#include "atf15xx/register_options.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ constexpr std::array<OutputEnableOptions, 6> kOutputEnableOptions = {{
     {OutputEnable::PRODUCT, {"pt5_mux:as_oe", "pt5_func:oe", "oe_mux:VCC_pt5"}},
 }};
 
-std::string_view clockOption(ClockSource clock) {
-    switch (clock) {
-        case ClockSource::GCLK1: return "gclk_mux:GCLK1";
-        case ClockSource::GCLK2: return "gclk_mux:GCLK2";
-        case ClockSource::GCLK3: return "gclk_mux:GCLK3";
-        case ClockSource::NONE: break;
-    }
-    return "";
-}
-
 class OptionWriter {
 public:
     OptionWriter(const FuseOptionGroup& group, ATF1502FuseMap& fuses) : group_(group), fuses_(fuses) {}
@@ -54,27 +45,8 @@ private:
     ATF1502FuseMap& fuses_;
 };
 
-void applyRegisterControls(const ATF15xxMacrocell& mc, const OptionWriter& apply) {
-    if (mc.clockSource() != ClockSource::NONE) {
-        apply(clockOption(mc.clockSource()));
-    } else if (!mc.hasClockControlTerm()) {
-        throw std::runtime_error("Registered macrocell has no clock source");
-    }
-    apply(mc.resetSource() == ResetSource::GCLR ? "gclr_mux:GCLR" : "gclr_mux:GND");
-    if (mc.resetSource() == ResetSource::PRODUCT) {
-        if (!mc.hasResetTerm) throw std::runtime_error("Registered macrocell is missing its reset product term");
-        apply("pt3_mux:ar");
-    }
-    if (mc.hasClockControlTerm()) {
-        apply("pt4_mux:clk_ce");
-        // Without a global clock PT4 is the clock itself, else its enable.
-        apply(mc.clockSource() == ClockSource::NONE ? "pt4_func:clk" : "pt4_func:ce");
-    }
-    if (mc.hasPresetTerm()) {
-        apply("pt5_mux:as_oe");
-        apply("pt5_func:as");
-    }
-}
+const RegisterOptionMessages kRegisterMessages = {"Registered macrocell has no clock source",
+                                                  "Registered macrocell is missing its reset product term"};
 
 void applyOutputEnable(OutputEnable selection, const OptionWriter& apply) {
     for (const OutputEnableOptions& row : kOutputEnableOptions) {
@@ -132,7 +104,7 @@ void ATF1502Encoder::configureMacrocell(const ATF15xxMacrocell& mc, ATF1502FuseM
     apply(mc.registered() ? "o_mux:sync" : "o_mux:comb");
     for (std::string_view option : kPadDefaults) apply(option);
     if (supplier) apply("cas_mux:sum");
-    if (mc.registered()) applyRegisterControls(mc, apply);
+    if (mc.registered()) writeRegisterOptions(mc, kRegisterMessages, apply);
     // A supplier's sum goes down the chain, never to its own pad.
     if (supplier) {
         apply("oe_mux:GND");

@@ -6,6 +6,7 @@
 
 #include "atf15xx/atf1504_encoder.h"
 #include "atf15xx/atf1504_encoder_messages.h"
+#include "atf15xx/register_options.h"
 
 namespace {
 
@@ -27,17 +28,6 @@ constexpr std::array<std::string_view, 15> kDefaultOptions = {
     "output_driver:push_pull",
     "low_power:off",
 };
-
-struct ClockOption {
-    ClockSource clock;
-    std::string_view option;
-};
-
-constexpr std::array<ClockOption, 3> kGlobalClockOptions = {{
-    {ClockSource::GCLK1, "gclk_mux:GCLK1"},
-    {ClockSource::GCLK2, "gclk_mux:GCLK2"},
-    {ClockSource::GCLK3, "gclk_mux:GCLK3"},
-}};
 
 struct OutputEnableOptions {
     OutputEnable selection;
@@ -70,29 +60,7 @@ private:
     ATF1504FuseMap& fuses_;
 };
 
-void configureRegister(const ATF15xxMacrocell& macrocell, const OptionWriter& write) {
-    for (const ClockOption& entry : kGlobalClockOptions) {
-        if (macrocell.clockSource() == entry.clock) write(entry.option);
-    }
-    // Without a global clock the register is clocked by its PT4.
-    if (macrocell.clockSource() == ClockSource::NONE && !macrocell.hasClockControlTerm()) {
-        throw std::runtime_error(atf1504::kRegisteredWithoutClock);
-    }
-    write(macrocell.resetSource() == ResetSource::GCLR ? "gclr_mux:GCLR" : "gclr_mux:GND");
-    if (macrocell.resetSource() == ResetSource::PRODUCT) {
-        if (!macrocell.hasResetTerm) throw std::runtime_error(atf1504::kMissingResetTerm);
-        write("pt3_mux:ar");
-    }
-    if (macrocell.hasClockControlTerm()) {
-        write("pt4_mux:clk_ce");
-        // PT4 is the clock itself unless a global clock is selected; then it enables it.
-        write(macrocell.clockSource() == ClockSource::NONE ? "pt4_func:clk" : "pt4_func:ce");
-    }
-    if (macrocell.hasPresetTerm()) {
-        write("pt5_mux:as_oe");
-        write("pt5_func:as");
-    }
-}
+const RegisterOptionMessages kRegisterMessages = {atf1504::kRegisteredWithoutClock, atf1504::kMissingResetTerm};
 
 void configureOutputEnable(OutputEnable selection, const OptionWriter& write) {
     for (const OutputEnableOptions& row : kOutputEnableOptions) {
@@ -137,7 +105,7 @@ void ATF1504Encoder::configureMacrocell(const ATF1504FuseDatabase& database, con
         write("xor_invert:on");
     }
     if (supplier) write("cas_mux:sum");
-    if (macrocell.registered()) configureRegister(macrocell, write);
+    if (macrocell.registered()) writeRegisterOptions(macrocell, kRegisterMessages, write);
     // A supplier's sum feeds the next macrocell of its chain, never a pad.
     if (supplier) {
         write("oe_mux:GND");
