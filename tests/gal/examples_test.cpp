@@ -3,17 +3,12 @@
 // is the one the compiler writes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "e2e_source_check.h"
+#include "example_run.h"
 #include "gal_fuse_decoder.h"
 
 namespace fs = std::filesystem;
@@ -34,43 +29,9 @@ const Example kExamples[] = {
     {"gal22v10_7seg", GalDevice::GAL22V10B, ""},
 };
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path.string());
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "vxc-examples-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Runs vxc on `file` inside `dir`; returns the exit status, -1 when it did not
-// exit normally.
-int compile(const fs::path& dir, const std::string& file) {
-    const std::string command = "cd '" + dir.string() + "' && '" + VXC_BINARY + "' '" + file +
-                                "' > stdout.txt 2> stderr.txt < /dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using example_run::compile;
+using example_run::readText;
+using example_run::ScratchDir;
 
 class GalExample : public testing::TestWithParam<Example> {};
 
