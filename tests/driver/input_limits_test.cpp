@@ -108,4 +108,24 @@ TEST(InputLimits, DeepestAdmittedExpressionsGetThroughSynthesis) {
     }
 }
 
+// Equations that stay inside the expansion budget are synthesised, whatever
+// an estimate of their size would say and however many operators repeat a literal.
+TEST(InputLimits, ExpansionsWithinTheBudgetGetThroughSynthesis) {
+    const std::string pins = "PIN 4 A INPUT\nPIN 5 B INPUT\nPIN 6 C INPUT\nPIN 8 D INPUT\nPIN 9 E INPUT\n"
+                             "PIN 10 F INPUT\nPIN 11 G INPUT\nPIN 12 H INPUT\nPIN 15 I INPUT\nPIN 16 J INPUT\n"
+                             "PIN 17 K INPUT\nPIN 18 L INPUT\nPIN 20 Y OUTPUT\n";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a complement of 8 terms", "Y = !(A & B & C & D & E & F & G & H | I | J | K | L)\n"},
+        {"4096 terms, then 8000 repeats of a literal", "Y = " + chain("(A | B)", "&", 12) + repeat(" & A", 8000) + "\n"},
+    };
+    for (const auto& [name, equation] : cases) {
+        SCOPED_TRACE(name);
+        TempDir work;
+        writeFile(work.path() / "source.pld", "DEVICE ATF1504AS\nPACKAGE PLCC84\n" + pins + equation);
+        const VxcRun run = runVxc({"source.pld"}, work.path());
+        EXPECT_EQ(run.out.substr(0, synthesised("ATF1504AS").size()), synthesised("ATF1504AS"));
+        EXPECT_EQ(run.err.find("SOP expansion"), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace

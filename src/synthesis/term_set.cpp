@@ -1,0 +1,207 @@
+#include "synthesis/term_set.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// Order-free hash of a set: the xor of one random word per literal.
+std::uint64_t literalHash(LiteralCode code) {
+    std::uint64_t x = code + 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+std::uint64_t setHash(const CodedTerm& literals) {
+    std::uint64_t hash = 0;
+    for (LiteralCode code : literals) hash ^= literalHash(code);
+    return hash;
+}
+
+bool holds(const CodedTerm& literals, LiteralCode code) {
+    return std::find(literals.begin(), literals.end(), code) != literals.end();
+}
+
+bool sameSet(const CodedTerm& a, const CodedTerm& b, LiteralMarks& marks) {
+    if (a.size() != b.size()) return false;
+    marks.markAll(b);
+    return std::all_of(a.begin(), a.end(), [&marks](LiteralCode code) { return marks.marked(code); });
+}
+
+}  // namespace
+
+TermSet::Key TermSet::find(const CodedTerm& literals, std::uint64_t hash, LiteralMarks& marks) const {
+    const auto [first, last] = byHash_.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        if (sameSet(at(it->second).literals, literals, marks)) return it->second;
+    }
+    return kNoKey;
+}
+
+void TermSet::index(Key key) {
+    byHash_.emplace(at(key).hash, key);
+}
+
+void TermSet::unindex(Key key) {
+    const auto [first, last] = byHash_.equal_range(at(key).hash);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == key) {
+            byHash_.erase(it);
+            return;
+        }
+    }
+}
+
+void TermSet::insert(Key key, CodedTerm literals, std::uint64_t hash) {
+    if (counted_) {
+        for (LiteralCode code : literals) ++occurrences_[code];
+    }
+    Entry& entry = at(key);
+    entry = Entry{std::move(literals), hash, true};
+    index(key);
+    ++live_;
+}
+
+void TermSet::kill(Key key) {
+    Entry& entry = at(key);
+    unindex(key);
+    entry.live = false;
+    --live_;
+    if (counted_) {
+        for (LiteralCode code : entry.literals) --occurrences_[code];
+    }
+    entry.literals = CodedTerm{};
+}
+
+void TermSet::append(CodedTerm term, LiteralMarks& marks) {
+    const std::uint64_t hash = setHash(term);
+    if (find(term, hash, marks) != kNoKey) return;
+    back_.emplace_back();
+    insert(endKey() - 1, std::move(term), hash);
+}
+
+// The new term comes first, so an equal set already present is the later occurrence.
+void TermSet::prepend(CodedTerm term, LiteralMarks& marks) {
+    const std::uint64_t hash = setHash(term);
+    if (const Key present = find(term, hash, marks); present != kNoKey) kill(present);
+    front_.emplace_back();
+    insert(firstKey(), std::move(term), hash);
+}
+
+void TermSet::orWith(TermSet&& other, LiteralMarks& marks) {
+    if (other.live_ <= live_) {
+        other.forEach([&](const CodedTerm& term) { append(term, marks); });
+        return;
+    }
+    // Put the fewer terms in front of the many.
+    for (Key key = endKey() - 1; key >= firstKey(); --key) {
+        if (at(key).live) other.prepend(std::move(at(key).literals), marks);
+    }
+    std::swap(*this, other);
+    compactIfSparse();
+}
+
+void TermSet::countLiterals() {
+    occurrences_.clear();
+    forEach([this](const CodedTerm& term) {
+        for (LiteralCode code : term) ++occurrences_[code];
+    });
+    counted_ = true;
+}
+
+std::uint32_t TermSet::occurrences(LiteralCode code) const {
+    const auto found = occurrences_.find(code);
+    return found == occurrences_.end() ? 0 : found->second;
+}
+
+// Adds the literal to one term that holds neither it nor its complement, and
+// drops whichever of two equal sets comes later.
+void TermSet::addLiteral(Key key, LiteralCode code, LiteralMarks& marks) {
+    Entry& entry = at(key);
+    unindex(key);
+    entry.literals.push_back(code);
+    entry.hash ^= literalHash(code);
+    ++occurrences_[code];
+    const Key equal = find(entry.literals, entry.hash, marks);
+    if (equal != kNoKey && equal < key) {
+        kill(key);
+        return;
+    }
+    if (equal != kNoKey) kill(equal);
+    index(key);
+}
+
+void TermSet::andTerm(const CodedTerm& term, LiteralMarks& marks) {
+    if (live_ == 0) return;
+    if (!counted_) countLiterals();
+    for (LiteralCode code : term) {
+        const LiteralCode complement = code ^ 1u;
+        const std::uint32_t holding = occurrences(code);
+        if (holding == live_) continue;
+        if (holding == 0 && occurrences(complement) == 0) {
+            // No term can become contradictory or equal to another: extend them all.
+            for (Key key = firstKey(); key < endKey(); ++key) {
+                Entry& entry = at(key);
+                if (!entry.live) continue;
+                unindex(key);
+                entry.literals.push_back(code);
+                entry.hash ^= literalHash(code);
+                index(key);
+            }
+            occurrences_[code] = static_cast<std::uint32_t>(live_);
+        } else {
+            auto [settledFirst, settledEnd] = settled_.count(code) ? settled_[code] : std::pair<Key, Key>{0, 0};
+            for (Key key = firstKey(); key < endKey(); ++key) {
+                if (key == settledFirst && settledFirst < settledEnd) key = settledEnd;
+                if (key >= endKey()) break;
+                const Entry& entry = at(key);
+                if (!entry.live || holds(entry.literals, code)) continue;
+                if (holds(entry.literals, complement)) {
+                    kill(key);
+                } else {
+                    addLiteral(key, code, marks);
+                }
+            }
+        }
+        settled_[code] = {firstKey(), endKey()};
+        settled_.erase(complement);
+        if (live_ == 0) break;
+    }
+    compactIfSparse();
+}
+
+// Drops dead entries once they outnumber the live ones.
+void TermSet::compactIfSparse() {
+    const std::size_t entries = front_.size() + back_.size();
+    if (entries <= 2 * live_ + 64) return;
+    std::vector<Entry> kept;
+    kept.reserve(live_);
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (at(key).live) kept.push_back(std::move(at(key)));
+    }
+    front_.clear();
+    back_ = std::move(kept);
+    byHash_.clear();
+    for (Key key = 0; key < endKey(); ++key) index(key);
+    settled_.clear();
+}
+
+const CodedTerm& TermSet::onlyTerm() const {
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (at(key).live) return at(key).literals;
+    }
+    throw std::logic_error("TermSet::onlyTerm of an empty set");
+}
+
+CodedSop TermSet::sortedTerms() && {
+    CodedSop terms;
+    terms.reserve(live_);
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        Entry& entry = at(key);
+        if (!entry.live) continue;
+        std::sort(entry.literals.begin(), entry.literals.end());
+        terms.push_back(std::move(entry.literals));
+    }
+    return terms;
+}
