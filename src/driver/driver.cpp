@@ -3,16 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
-#include <system_error>
 
 #include "devices/gal_devices.h"
 #include "driver/atf_branch.h"
 #include "driver/output_install.h"
 #include "driver/report.h"
+#include "driver/source_file.h"
 #include "frontend/config_check.h"
 #include "frontend/design.h"
 #include "frontend/lexer.h"
@@ -106,12 +103,6 @@ void compile(const std::string& sourcePath, const std::string& sourceText, std::
     }
 }
 
-// A directory opens as a stream on Linux and only fails on reading.
-bool isDirectory(const std::string& path) {
-    std::error_code code;
-    return std::filesystem::is_directory(path, code);
-}
-
 }  // namespace
 
 int reportCompileErrors(const std::function<void()>& compileStep, std::ostream& err) {
@@ -138,8 +129,8 @@ int runCompiler(const std::vector<std::string>& args, std::ostream& out, std::os
         return 1;
     }
 
-    std::ifstream input(sourcePath, std::ios::binary);
-    if (!input.is_open() || isDirectory(sourcePath)) {
+    SourceFile source;
+    if (!source.open(sourcePath)) {
         err << "Error: Cannot open " << sourcePath << "\n";
         err.flush();
         return 1;
@@ -147,10 +138,14 @@ int runCompiler(const std::vector<std::string>& args, std::ostream& out, std::os
 
     out << kFrameRule << "\n\n";
     const ReportFrame frame(out);
-    std::stringstream buffer;
-    buffer << input.rdbuf();
-    const std::string sourceText = buffer.str();
+    std::string sourceText;
     std::vector<Token> tokens;
 
-    return reportCompileErrors([&] { compile(sourcePath, sourceText, tokens, out); }, err);
+    // Reading is inside the handler: an oversized or unreadable source ends as a compile error.
+    return reportCompileErrors(
+        [&] {
+            sourceText = source.readAll();
+            compile(sourcePath, sourceText, tokens, out);
+        },
+        err);
 }

@@ -71,8 +71,9 @@ TEST(InputLimits, OversizedInputsEndPromptlyWithTheirError) {
         {"9000 nested ANDs in parentheses", "GAL22V10B", repeat("(a & ", 9000) + "a" + repeat(")", 9000),
          nesting, false},
         {"one NOT past the limit", "ATF1502AS", repeat("!", 8193) + "a", nesting, false},
-        {"a million-operand AND chain", "ATF1504ASV", chain("a", "&", 1000000), nesting, false},
-        {"a million-operand AND chain on a GAL", "GAL16V8B", chain("a", "&", 1000000), nesting, false},
+        // Just inside the size limit of a source file.
+        {"a 250000-operand AND chain", "ATF1504ASV", chain("a", "&", 250000), nesting, false},
+        {"a 250000-operand AND chain on a GAL", "GAL16V8B", chain("a", "&", 250000), nesting, false},
         {"an 8000-operand XOR chain", "ATF1504AS", chain("a", "^", 8000),
          "ATF1504AS SOP expansion exceeds 4096 terms before simplification", true},
         {"an 8000-operand XOR chain on the ATF1502", "ATF1502ASV", chain("a", "^", 8000),
