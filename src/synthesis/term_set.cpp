@@ -32,6 +32,13 @@ bool sameSet(const CodedTerm& a, const CodedTerm& b, LiteralMarks& marks) {
 }  // namespace
 
 TermSet::Key TermSet::find(const CodedTerm& literals, std::uint64_t hash, LiteralMarks& marks) const {
+    if (!indexed_) {
+        for (Key key = firstKey(); key < endKey(); ++key) {
+            const Entry& entry = at(key);
+            if (entry.live && entry.hash == hash && sameSet(entry.literals, literals, marks)) return key;
+        }
+        return kNoKey;
+    }
     const auto [first, last] = byHash_.equal_range(hash);
     for (auto it = first; it != last; ++it) {
         if (sameSet(at(it->second).literals, literals, marks)) return it->second;
@@ -39,11 +46,20 @@ TermSet::Key TermSet::find(const CodedTerm& literals, std::uint64_t hash, Litera
     return kNoKey;
 }
 
+void TermSet::buildIndex() {
+    indexed_ = true;
+    byHash_.clear();
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (at(key).live) index(key);
+    }
+}
+
 void TermSet::index(Key key) {
-    byHash_.emplace(at(key).hash, key);
+    if (indexed_) byHash_.emplace(at(key).hash, key);
 }
 
 void TermSet::unindex(Key key) {
+    if (!indexed_) return;
     const auto [first, last] = byHash_.equal_range(at(key).hash);
     for (auto it = first; it != last; ++it) {
         if (it->second == key) {
@@ -59,8 +75,12 @@ void TermSet::insert(Key key, CodedTerm literals, std::uint64_t hash) {
     }
     Entry& entry = at(key);
     entry = Entry{std::move(literals), hash, true};
-    index(key);
     ++live_;
+    if (!indexed_ && live_ > kIndexedFrom) {
+        buildIndex();
+    } else {
+        index(key);
+    }
 }
 
 void TermSet::kill(Key key) {
@@ -132,8 +152,43 @@ void TermSet::addLiteral(Key key, LiteralCode code, LiteralMarks& marks) {
     index(key);
 }
 
+// Few terms: extends each one, then drops the contradictory and the later of equal sets.
+void TermSet::andTermDirectly(const CodedTerm& term, LiteralMarks& marks) {
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        Entry& entry = at(key);
+        if (!entry.live) continue;
+        marks.markAll(entry.literals);
+        bool contradictory = false;
+        for (LiteralCode code : term) {
+            if (marks.marked(code)) continue;
+            if (marks.marked(code ^ 1u)) {
+                contradictory = true;
+                break;
+            }
+            entry.literals.push_back(code);
+            entry.hash ^= literalHash(code);
+            if (counted_) ++occurrences_[code];
+        }
+        if (contradictory) kill(key);
+    }
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (!at(key).live) continue;
+        for (Key earlier = firstKey(); earlier < key; ++earlier) {
+            const Entry& other = at(earlier);
+            if (other.live && other.hash == at(key).hash && sameSet(other.literals, at(key).literals, marks)) {
+                kill(key);
+                break;
+            }
+        }
+    }
+}
+
 void TermSet::andTerm(const CodedTerm& term, LiteralMarks& marks) {
     if (live_ == 0) return;
+    if (!indexed_) {
+        andTermDirectly(term, marks);
+        return;
+    }
     if (!counted_) countLiterals();
     for (LiteralCode code : term) {
         const LiteralCode complement = code ^ 1u;
@@ -182,8 +237,7 @@ void TermSet::compactIfSparse() {
     }
     front_.clear();
     back_ = std::move(kept);
-    byHash_.clear();
-    for (Key key = 0; key < endKey(); ++key) index(key);
+    if (indexed_) buildIndex();
     settled_.clear();
 }
 

@@ -2,7 +2,9 @@
 // term a set of literals, none contradictory, none twice, in the order in
 // which each set first occurs. Terms can be put in front as well as at the
 // back, and the AND with one term changes the terms in place, so that long
-// chains of operators do not copy the terms over and over.
+// chains of operators do not copy the terms over and over. A few terms are
+// searched directly; past kIndexedFrom they are indexed by hash, and the AND
+// with a term tracks which literals every term already holds.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +56,10 @@ private:
         return key >= 0 ? back_[static_cast<std::size_t>(key)] : front_[static_cast<std::size_t>(-key - 1)];
     }
 
+    static constexpr std::size_t kIndexedFrom = 16;
+
     Key find(const CodedTerm& literals, std::uint64_t hash, LiteralMarks& marks) const;
+    void buildIndex();
     void index(Key key);
     void unindex(Key key);
     void insert(Key key, CodedTerm literals, std::uint64_t hash);
@@ -63,12 +68,14 @@ private:
     void countLiterals();
     std::uint32_t occurrences(LiteralCode code) const;
     void addLiteral(Key key, LiteralCode code, LiteralMarks& marks);
+    void andTermDirectly(const CodedTerm& term, LiteralMarks& marks);
     void compactIfSparse();
 
     std::vector<Entry> front_;  // key -1 - i at front_[i]
     std::vector<Entry> back_;   // key i at back_[i]
     std::size_t live_ = 0;
-    std::unordered_multimap<std::uint64_t, Key> byHash_;  // live entries
+    bool indexed_ = false;
+    std::unordered_multimap<std::uint64_t, Key> byHash_;  // live entries, once indexed
     // Live terms holding each literal; counted on the first AND with a term.
     bool counted_ = false;
     std::unordered_map<LiteralCode, std::uint32_t> occurrences_;

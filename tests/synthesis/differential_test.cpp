@@ -371,4 +371,58 @@ TEST(Differential, SynthesisExpansionKeepsRepeatsThatDecideTheOrder) {
     }
 }
 
+// Long chains of operators on sums of many terms, as long sources build
+// them: ANDs with literals that some terms hold, some hold the complement of
+// and some lack, ORs that add terms at either end, now and then a product
+// with a sum of two terms.
+TEST(Differential, SynthesisExpansionOfLongOperatorChains) {
+    std::mt19937 random(777);
+    auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g"};
+    auto literal = [&]() {
+        ExpressionPtr signal = S(names[static_cast<std::size_t>(below(static_cast<int>(names.size())))]);
+        return below(3) == 0 ? Not(signal) : signal;
+    };
+    auto product = [&](int length) {
+        ExpressionPtr term = literal();
+        for (int i = 1; i < length; ++i) term = And(term, literal());
+        return term;
+    };
+    for (int round = 0; round < 300; ++round) {
+        ExpressionPtr expr = product(1 + below(3));
+        for (int i = 0, terms = 17 + below(60); i < terms; ++i) expr = Or(expr, product(1 + below(4)));
+        for (int step = 0; step < 40; ++step) {
+            switch (below(6)) {
+                case 0:
+                case 1:
+                    expr = And(expr, literal());
+                    break;
+                case 2:
+                    expr = And(product(1 + below(2)), expr);
+                    break;
+                case 3:
+                    expr = Or(expr, product(1 + below(3)));
+                    break;
+                case 4:
+                    expr = Or(product(1 + below(3)), expr);
+                    break;
+                default:
+                    if (below(8) == 0) expr = And(expr, Or(literal(), literal()));
+                    break;
+            }
+        }
+        SumOfProducts raw;
+        try {
+            raw = ReferenceBudget().expand(expr);
+        } catch (const ReferenceBudget::Exceeded&) {
+            continue;
+        }
+        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
+        if (round % 10 == 0) {
+            ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
+        }
+    }
+}
+
 }  // namespace
