@@ -1,8 +1,7 @@
 #include "synthesis/bounded_expansion.h"
 
 #include <algorithm>
-#include <array>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -21,22 +20,20 @@ namespace {
 // first; a node's value is released once its last parent has taken it.
 class Expander {
 public:
-    Expander(const ExpansionPlan& plan, const SignalTable& signals, const ExpansionBudget& budget)
+    // Counts the plan's uses down as parents take the values.
+    Expander(ExpansionPlan& plan, const SignalTable& signals, const ExpansionBudget& budget)
         : plan_(plan),
-          signals_(signals),
           budget_(budget),
           marks_(2 * plan.signalNames.size()),
           compareMarks_(2 * plan.signalNames.size()),
-          values_(plan.nodes.size()),
-          remainingUses_(plan.nodes.size()) {
-        for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
-            for (int f = 0; f < kSopForms; ++f) remainingUses_[i][f] = plan.nodes[i].uses[f];
-        }
+          slots_(plan.nodes.size(), kNoSlot) {
+        codes_.reserve(plan.signalNames.size());
+        for (const std::string& name : plan.signalNames) codes_.push_back(signals.code(name, false));
     }
 
     TermSet run() {
         for (std::size_t i = 0; i < plan_.nodes.size(); ++i) build(i);
-        return std::move(*values_.back()->sets);
+        return std::move(*pool_[slots_.back()].sets);
     }
 
 private:
@@ -47,11 +44,12 @@ private:
 
     void build(std::size_t index) {
         const PlannedNode& planned = plan_.nodes[index];
-        if (planned.malformed) {
-            throw std::runtime_error(planned.node ? kUnknownExpressionMessage : kNullExpressionMessage);
+        if (planned.fault != PlannedNode::Fault::None) {
+            throw std::runtime_error(planned.fault == PlannedNode::Fault::Absent ? kNullExpressionMessage
+                                                                                : kUnknownExpressionMessage);
         }
-        values_[index] = std::make_unique<Values>();
-        Values& values = *values_[index];
+        slots_[index] = allocateSlot();
+        Values& values = pool_[slots_[index]];
         if (wants(planned, SopForm::Sets)) values.sets = buildNode<TermSet>(planned, SopForm::Sets);
         for (SopForm form : {SopForm::Sequences, SopForm::Raw}) {
             if (wants(planned, form)) values.sequences[slot(form)] = buildNode<SequenceSop>(planned, form);
@@ -60,14 +58,24 @@ private:
 
     static int slot(SopForm form) { return form == SopForm::Sequences ? 0 : 1; }
 
+    // Holders are reused: the values alive at once are few next to the nodes.
+    std::uint32_t allocateSlot() {
+        if (freeSlots_.empty()) {
+            pool_.emplace_back();
+            return static_cast<std::uint32_t>(pool_.size() - 1);
+        }
+        const std::uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+
     template <typename Value>
     Value buildNode(const PlannedNode& planned, SopForm form) {
-        const Expression& node = *planned.node;
-        switch (node.kind) {
+        switch (planned.kind) {
             case ExpressionKind::Signal:
-                return literal<Value>(signals_.code(node.name, false));
+                return literal<Value>(codes_[static_cast<std::size_t>(planned.signal)]);
             case ExpressionKind::Constant:
-                return constant<Value>(node.value);
+                return constant<Value>(planned.value);
             case ExpressionKind::Not: {
                 const SequenceSop operand = take<SequenceSop>(planned.left, complementOperandForm(form));
                 const RawSize size = complementSize(operand);
@@ -112,20 +120,20 @@ private:
     Value take(std::int32_t operand, SopForm form) {
         const std::size_t index = static_cast<std::size_t>(operand);
         std::optional<Value>& stored = storedValue<Value>(index, form);
-        if (--remainingUses_[index][static_cast<int>(form)] > 0) return *stored;
+        std::uint32_t* uses = plan_.nodes[index].uses;
+        if (--uses[static_cast<int>(form)] > 0) return *stored;
         Value value = std::move(*stored);
         stored.reset();
-        const auto& uses = remainingUses_[index];
-        if (uses[0] == 0 && uses[1] == 0 && uses[2] == 0) values_[index].reset();
+        if (uses[0] == 0 && uses[1] == 0 && uses[2] == 0) freeSlots_.push_back(slots_[index]);
         return value;
     }
 
     template <typename Value>
     std::optional<Value>& storedValue(std::size_t index, SopForm form) {
         if constexpr (std::is_same_v<Value, TermSet>) {
-            return values_[index]->sets;
+            return pool_[slots_[index]].sets;
         } else {
-            return values_[index]->sequences[slot(form)];
+            return pool_[slots_[index]].sequences[slot(form)];
         }
     }
 
@@ -349,19 +357,21 @@ private:
         return k > 0;
     }
 
-    const ExpansionPlan& plan_;
-    const SignalTable& signals_;
+    ExpansionPlan& plan_;
     const ExpansionBudget& budget_;
+    std::vector<LiteralCode> codes_;  // of each signal of the plan, plain
     LiteralMarks marks_;         // for building terms
     LiteralMarks compareMarks_;  // for the term sets' own comparisons
-    std::vector<std::unique_ptr<Values>> values_;  // while some parent has yet to take them
-    std::vector<std::array<std::uint32_t, kSopForms>> remainingUses_;
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+    std::vector<Values> pool_;              // holders; a taken value leaves its optional empty
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> slots_;      // per node, its holder while some parent has yet to take it
 };
 
 }  // namespace
 
 CodedExpansion expandForMinimizer(const ExpressionPtr& expr, const ExpansionBudget& budget) {
-    const ExpansionPlan plan = planExpansion(expr);
+    ExpansionPlan plan = planExpansion(expr);
     SignalTable signals(plan.signalNames);
     CodedSop terms = Expander(plan, signals, budget).run().sortedTerms();
     return CodedExpansion{std::move(signals), std::move(terms)};

@@ -2,7 +2,6 @@
 
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -31,11 +30,11 @@ void planForms(ExpansionPlan& plan) {
     plan.nodes.back().forms = 1u << static_cast<int>(SopForm::Sets);
     for (std::size_t i = plan.nodes.size(); i-- > 0;) {
         const PlannedNode node = plan.nodes[i];
-        if (node.malformed) continue;
+        if (node.fault != PlannedNode::Fault::None) continue;
         for (int f = 0; f < kSopForms; ++f) {
             if (!wants(node, static_cast<SopForm>(f))) continue;
             const SopForm form = static_cast<SopForm>(f);
-            switch (node.node->kind) {
+            switch (node.kind) {
                 case ExpressionKind::Not:
                     want(plan, node.left, complementOperandForm(form));
                     break;
@@ -62,61 +61,74 @@ void planForms(ExpansionPlan& plan) {
 
 ExpansionPlan planExpansion(const ExpressionPtr& root) {
     ExpansionPlan plan;
+    // A node to visit, as its parent's pointer gave it; the second visit of an
+    // operator uses what the first one noted and reads the node no more.
     struct Frame {
-        const ExpressionPtr* pointer;
-        bool operandsDone;
+        const Expression* node;
+        bool shared;
+        bool operandsDone = false;
+        ExpressionKind kind = ExpressionKind::Constant;
     };
-    std::vector<Frame> frames{{&root, false}};
+    // As the expansion folds the tree: a node reached through several pointers is built once.
+    std::vector<Frame> frames{{root.get(), false}};
     std::vector<std::int32_t> done;  // plan entries of finished operands
     std::unordered_map<const Expression*, std::int32_t> shared;
-    std::unordered_set<std::string_view> names;
+    std::unordered_map<std::string_view, std::int32_t> signals;
 
-    auto emit = [&](PlannedNode node) {
+    auto emit = [&](const PlannedNode& node) {
         done.push_back(static_cast<std::int32_t>(plan.nodes.size()));
         plan.nodes.push_back(node);
         frames.pop_back();
     };
-    // As the expansion folds the tree: a node reached through several pointers is built once.
-    auto isShared = [&frames](const ExpressionPtr& pointer) { return frames.size() > 1 && pointer.use_count() > 1; };
+    auto operand = [](const ExpressionPtr& pointer) { return Frame{pointer.get(), pointer.use_count() > 1}; };
 
     while (!frames.empty()) {
-        const ExpressionPtr& pointer = *frames.back().pointer;
-        if (!frames.back().operandsDone) {
-            if (!pointer || !isKnownKind(pointer->kind)) {
-                emit(PlannedNode{pointer.get(), true});
+        const Frame frame = frames.back();
+        const Expression* node = frame.node;
+        if (!frame.operandsDone) {
+            if (!node || !isKnownKind(node->kind)) {
+                PlannedNode fault;
+                fault.fault = node ? PlannedNode::Fault::UnknownKind : PlannedNode::Fault::Absent;
+                emit(fault);
                 continue;
             }
-            const Expression& node = *pointer;
-            if (node.kind == ExpressionKind::Signal || node.kind == ExpressionKind::Constant) {
-                if (node.kind == ExpressionKind::Signal && names.insert(node.name).second) {
-                    plan.signalNames.push_back(node.name);
+            if (node->kind == ExpressionKind::Signal || node->kind == ExpressionKind::Constant) {
+                PlannedNode leaf;
+                leaf.kind = node->kind;
+                leaf.value = node->value;
+                if (node->kind == ExpressionKind::Signal) {
+                    const auto [entry, added] =
+                        signals.try_emplace(node->name, static_cast<std::int32_t>(plan.signalNames.size()));
+                    if (added) plan.signalNames.push_back(node->name);
+                    leaf.signal = entry->second;
                 }
-                emit(PlannedNode{&node});
+                emit(leaf);
                 continue;
             }
-            if (isShared(pointer)) {
-                if (auto found = shared.find(&node); found != shared.end()) {
+            if (frame.shared) {
+                if (auto found = shared.find(node); found != shared.end()) {
                     done.push_back(found->second);
                     frames.pop_back();
                     continue;
                 }
             }
             frames.back().operandsDone = true;
+            frames.back().kind = node->kind;
             // Pushed right first so that the left operand is planned first; a Not has no right one.
-            if (node.kind != ExpressionKind::Not) frames.push_back({&node.right, false});
-            frames.push_back({&node.left, false});
+            if (node->kind != ExpressionKind::Not) frames.push_back(operand(node->right));
+            frames.push_back(operand(node->left));
             continue;
         }
 
-        const Expression& node = *pointer;
-        PlannedNode planned{&node};
-        if (node.kind != ExpressionKind::Not) {
+        PlannedNode planned;
+        planned.kind = frame.kind;
+        if (planned.kind != ExpressionKind::Not) {
             planned.right = done.back();
             done.pop_back();
         }
         planned.left = done.back();
         done.pop_back();
-        if (isShared(pointer)) shared.emplace(&node, static_cast<std::int32_t>(plan.nodes.size()));
+        if (frame.shared) shared.emplace(node, static_cast<std::int32_t>(plan.nodes.size()));
         emit(planned);
     }
     planForms(plan);

@@ -29,12 +29,16 @@ constexpr SopForm complementOperandForm(SopForm form) {
     return form == SopForm::Sets ? SopForm::Sequences : SopForm::Raw;
 }
 
+// What the expansion needs of a node, so that it never reads the tree again.
 struct PlannedNode {
-    const Expression* node = nullptr;  // null for an absent operand
-    bool malformed = false;            // absent or of no known kind: the expansion raises on reaching it
-    std::int32_t left = -1;            // plan entries of the operands
+    enum class Fault : std::uint8_t { None, Absent, UnknownKind };  // the expansion raises on reaching a fault
+    Fault fault = Fault::None;
+    ExpressionKind kind = ExpressionKind::Constant;
+    bool value = false;          // of a Constant
+    std::uint8_t forms = 0;      // bit per SopForm: the forms its parents take
+    std::int32_t signal = -1;    // of a Signal: its place in ExpansionPlan::signalNames
+    std::int32_t left = -1;      // plan entries of the operands
     std::int32_t right = -1;
-    std::uint8_t forms = 0;               // bit per SopForm: the forms its parents take
     std::uint32_t uses[kSopForms] = {};  // how many times its parents take each form
 };
 

@@ -31,15 +31,27 @@ bool sameSet(const CodedTerm& a, const CodedTerm& b, LiteralMarks& marks) {
 
 }  // namespace
 
+TermSet::TermSet(const TermSet& other)
+    : front_(other.front_),
+      back_(other.back_),
+      live_(other.live_),
+      lookup_(other.lookup_ ? std::make_unique<Lookup>(*other.lookup_) : nullptr),
+      raw_(other.raw_) {}
+
+TermSet& TermSet::operator=(const TermSet& other) {
+    if (this != &other) *this = TermSet(other);
+    return *this;
+}
+
 TermSet::Key TermSet::find(const CodedTerm& literals, std::uint64_t hash, LiteralMarks& marks) const {
-    if (!indexed_) {
+    if (!lookup_) {
         for (Key key = firstKey(); key < endKey(); ++key) {
             const Entry& entry = at(key);
             if (entry.live && entry.hash == hash && sameSet(entry.literals, literals, marks)) return key;
         }
         return kNoKey;
     }
-    const auto [first, last] = byHash_.equal_range(hash);
+    const auto [first, last] = lookup_->byHash.equal_range(hash);
     for (auto it = first; it != last; ++it) {
         if (sameSet(at(it->second).literals, literals, marks)) return it->second;
     }
@@ -47,36 +59,36 @@ TermSet::Key TermSet::find(const CodedTerm& literals, std::uint64_t hash, Litera
 }
 
 void TermSet::buildIndex() {
-    indexed_ = true;
-    byHash_.clear();
+    if (!lookup_) lookup_ = std::make_unique<Lookup>();
+    lookup_->byHash.clear();
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (at(key).live) index(key);
     }
 }
 
 void TermSet::index(Key key) {
-    if (indexed_) byHash_.emplace(at(key).hash, key);
+    if (lookup_) lookup_->byHash.emplace(at(key).hash, key);
 }
 
 void TermSet::unindex(Key key) {
-    if (!indexed_) return;
-    const auto [first, last] = byHash_.equal_range(at(key).hash);
+    if (!lookup_) return;
+    const auto [first, last] = lookup_->byHash.equal_range(at(key).hash);
     for (auto it = first; it != last; ++it) {
         if (it->second == key) {
-            byHash_.erase(it);
+            lookup_->byHash.erase(it);
             return;
         }
     }
 }
 
 void TermSet::insert(Key key, CodedTerm literals, std::uint64_t hash) {
-    if (counted_) {
-        for (LiteralCode code : literals) ++occurrences_[code];
+    if (lookup_ && lookup_->counted) {
+        for (LiteralCode code : literals) ++lookup_->occurrences[code];
     }
     Entry& entry = at(key);
     entry = Entry{std::move(literals), hash, true};
     ++live_;
-    if (!indexed_ && live_ > kIndexedFrom) {
+    if (!lookup_ && live_ > kIndexedFrom) {
         buildIndex();
     } else {
         index(key);
@@ -88,8 +100,8 @@ void TermSet::kill(Key key) {
     unindex(key);
     entry.live = false;
     --live_;
-    if (counted_) {
-        for (LiteralCode code : entry.literals) --occurrences_[code];
+    if (lookup_ && lookup_->counted) {
+        for (LiteralCode code : entry.literals) --lookup_->occurrences[code];
     }
     entry.literals = CodedTerm{};
 }
@@ -123,16 +135,17 @@ void TermSet::orWith(TermSet&& other, LiteralMarks& marks) {
 }
 
 void TermSet::countLiterals() {
-    occurrences_.clear();
-    forEach([this](const CodedTerm& term) {
-        for (LiteralCode code : term) ++occurrences_[code];
+    auto& occurrences = lookup_->occurrences;
+    occurrences.clear();
+    forEach([&occurrences](const CodedTerm& term) {
+        for (LiteralCode code : term) ++occurrences[code];
     });
-    counted_ = true;
+    lookup_->counted = true;
 }
 
 std::uint32_t TermSet::occurrences(LiteralCode code) const {
-    const auto found = occurrences_.find(code);
-    return found == occurrences_.end() ? 0 : found->second;
+    const auto found = lookup_->occurrences.find(code);
+    return found == lookup_->occurrences.end() ? 0 : found->second;
 }
 
 // Adds the literal to one term that holds neither it nor its complement, and
@@ -142,7 +155,7 @@ void TermSet::addLiteral(Key key, LiteralCode code, LiteralMarks& marks) {
     unindex(key);
     entry.literals.push_back(code);
     entry.hash ^= literalHash(code);
-    ++occurrences_[code];
+    ++lookup_->occurrences[code];
     const Key equal = find(entry.literals, entry.hash, marks);
     if (equal != kNoKey && equal < key) {
         kill(key);
@@ -167,7 +180,7 @@ void TermSet::andTermDirectly(const CodedTerm& term, LiteralMarks& marks) {
             }
             entry.literals.push_back(code);
             entry.hash ^= literalHash(code);
-            if (counted_) ++occurrences_[code];
+            if (lookup_ && lookup_->counted) ++lookup_->occurrences[code];
         }
         if (contradictory) kill(key);
     }
@@ -185,11 +198,11 @@ void TermSet::andTermDirectly(const CodedTerm& term, LiteralMarks& marks) {
 
 void TermSet::andTerm(const CodedTerm& term, LiteralMarks& marks) {
     if (live_ == 0) return;
-    if (!indexed_) {
+    if (!lookup_) {
         andTermDirectly(term, marks);
         return;
     }
-    if (!counted_) countLiterals();
+    if (!lookup_->counted) countLiterals();
     for (LiteralCode code : term) {
         const LiteralCode complement = code ^ 1u;
         const std::uint32_t holding = occurrences(code);
@@ -204,9 +217,11 @@ void TermSet::andTerm(const CodedTerm& term, LiteralMarks& marks) {
                 entry.hash ^= literalHash(code);
                 index(key);
             }
-            occurrences_[code] = static_cast<std::uint32_t>(live_);
+            lookup_->occurrences[code] = static_cast<std::uint32_t>(live_);
         } else {
-            auto [settledFirst, settledEnd] = settled_.count(code) ? settled_[code] : std::pair<Key, Key>{0, 0};
+            const auto settled = lookup_->settled.find(code);
+            const auto [settledFirst, settledEnd] =
+                settled == lookup_->settled.end() ? std::pair<Key, Key>{0, 0} : settled->second;
             for (Key key = firstKey(); key < endKey(); ++key) {
                 if (key == settledFirst && settledFirst < settledEnd) key = settledEnd;
                 if (key >= endKey()) break;
@@ -219,8 +234,8 @@ void TermSet::andTerm(const CodedTerm& term, LiteralMarks& marks) {
                 }
             }
         }
-        settled_[code] = {firstKey(), endKey()};
-        settled_.erase(complement);
+        lookup_->settled[code] = {firstKey(), endKey()};
+        lookup_->settled.erase(complement);
         if (live_ == 0) break;
     }
     compactIfSparse();
@@ -237,8 +252,8 @@ void TermSet::compactIfSparse() {
     }
     front_.clear();
     back_ = std::move(kept);
-    if (indexed_) buildIndex();
-    settled_.clear();
+    if (lookup_) buildIndex();
+    if (lookup_) lookup_->settled.clear();
 }
 
 const CodedTerm& TermSet::onlyTerm() const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,6 +20,11 @@
 class TermSet {
 public:
     explicit TermSet(RawSize raw = {}) : raw_(raw) {}
+    TermSet(const TermSet& other);
+    TermSet& operator=(const TermSet& other);
+    TermSet(TermSet&&) noexcept = default;
+    TermSet& operator=(TermSet&&) noexcept = default;
+    ~TermSet() = default;
 
     std::size_t size() const { return live_; }
     const RawSize& raw() const { return raw_; }
@@ -71,16 +77,21 @@ private:
     void andTermDirectly(const CodedTerm& term, LiteralMarks& marks);
     void compactIfSparse();
 
+    // What a set of many terms keeps besides them; behind a pointer so that
+    // the many small sets stay cheap to move.
+    struct Lookup {
+        std::unordered_multimap<std::uint64_t, Key> byHash;  // live entries
+        // Live terms holding each literal; counted on the first AND with a term.
+        bool counted = false;
+        std::unordered_map<LiteralCode, std::uint32_t> occurrences;
+        // Per literal x, a range of keys whose live terms all hold x and not its complement.
+        std::unordered_map<LiteralCode, std::pair<Key, Key>> settled;
+    };
+
     std::vector<Entry> front_;  // key -1 - i at front_[i]
     std::vector<Entry> back_;   // key i at back_[i]
     std::size_t live_ = 0;
-    bool indexed_ = false;
-    std::unordered_multimap<std::uint64_t, Key> byHash_;  // live entries, once indexed
-    // Live terms holding each literal; counted on the first AND with a term.
-    bool counted_ = false;
-    std::unordered_map<LiteralCode, std::uint32_t> occurrences_;
-    // Per literal x, a range of keys whose live terms all hold x and not its complement.
-    std::unordered_map<LiteralCode, std::pair<Key, Key>> settled_;
+    std::unique_ptr<Lookup> lookup_;  // from kIndexedFrom terms on
     RawSize raw_;
 };
 
