@@ -186,6 +186,7 @@ private:
             return right;
         }
         TermSet result(size);
+        result.reserve(left.size() * right.size());
         left.forEach([&](const CodedTerm& l) {
             right.forEach([&](const CodedTerm& r) {
                 marks_.markAll(l);

@@ -58,6 +58,14 @@ TermSet::Key TermSet::find(const CodedTerm& literals, std::uint64_t hash, Litera
     return kNoKey;
 }
 
+void TermSet::reserve(std::size_t terms) {
+    back_.reserve(terms);
+    if (terms > kIndexedFrom) {
+        if (!lookup_) buildIndex();
+        lookup_->byHash.reserve(terms);
+    }
+}
+
 void TermSet::buildIndex() {
     if (!lookup_) lookup_ = std::make_unique<Lookup>();
     lookup_->byHash.clear();

@@ -30,6 +30,9 @@ public:
     const RawSize& raw() const { return raw_; }
     void setRaw(RawSize raw) { raw_ = raw; }
 
+    // Room for this many terms, when a builder knows it.
+    void reserve(std::size_t terms);
+
     // Terms given to these hold no literal twice and no signal in both polarities.
     // Adds the term at the back unless an equal set is present.
     void append(CodedTerm term, LiteralMarks& marks);
