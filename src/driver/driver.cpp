@@ -1,13 +1,10 @@
 #include "driver/driver.h"
 
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "driver/compile.h"
 #include "driver/report.h"
+#include "driver/source_file.h"
 
 namespace {
 
@@ -32,12 +29,6 @@ bool readCommandLine(const std::vector<std::string>& args, std::string& sourcePa
         sourcePath = arg;
     }
     return true;
-}
-
-// A directory opens as a stream on Linux and only fails on reading.
-bool isDirectory(const std::string& path) {
-    std::error_code code;
-    return std::filesystem::is_directory(path, code);
 }
 
 }  // namespace
@@ -66,8 +57,8 @@ int runCompiler(const std::vector<std::string>& args, std::ostream& out, std::os
         return 1;
     }
 
-    std::ifstream input(sourcePath, std::ios::binary);
-    if (!input.is_open() || isDirectory(sourcePath)) {
+    SourceFile source;
+    if (!source.open(sourcePath)) {
         err << "Error: Cannot open " << sourcePath << "\n";
         err.flush();
         return 1;
@@ -75,12 +66,12 @@ int runCompiler(const std::vector<std::string>& args, std::ostream& out, std::os
 
     out << kFrameRule << "\n\n";
     const ReportFrame frame(out);
-    std::stringstream buffer;
-    buffer << input.rdbuf();
-    const std::string sourceText = buffer.str();
+    std::string sourceText;
 
+    // Reading is inside the handler: an oversized or unreadable source ends as a compile error.
     return reportCompileErrors(
         [&] {
+            sourceText = source.readAll();
             const CompiledJedec compiled = compileSource(sourcePath, sourceText, out);
             installCompiled(sourcePath, compiled, out);
         },

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ios>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -17,10 +18,6 @@ namespace {
 
 std::string sourceOverwriteError(const std::string& outputPath) {
     return "JEDEC output would overwrite the source file: " + outputPath;
-}
-
-std::string temporaryExistsError(const std::string& temporaryPath) {
-    return "Temporary JEDEC file already exists: " + temporaryPath;
 }
 
 // The GAL branch lets a failed stream raise the library's own error, as a
@@ -62,15 +59,26 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return !code && same;
 }
 
-// Creates the temporary file exclusively: an existing file or a planted
-// symbolic link under that name is never opened, followed or truncated.
-int createTemporary(const std::string& temporaryPath, InstallStyle style) {
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        return fd;
-    }
-    if (errno == EEXIST) {
-        throw std::runtime_error(temporaryExistsError(temporaryPath));
+// Names tried after the plain temporary name, should a file (perhaps left by
+// a run that was killed, perhaps another run's) or a link hold it.
+constexpr int kTemporaryNameAttempts = 100;
+
+std::string alternativeTemporaryPath(const std::string& temporaryPath, int attempt) {
+    return temporaryPath + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
+// Creates a temporary file of this run's own: exclusively and without
+// following links, so that an existing file or a planted link under a name
+// tried is never opened, followed or truncated, and another name is tried.
+// Sets temporaryPath to the name created.
+int createTemporary(std::string& temporaryPath, InstallStyle style) {
+    const std::string plainPath = temporaryPath;
+    for (int attempt = 0; attempt <= kTemporaryNameAttempts; ++attempt) {
+        if (attempt > 0) temporaryPath = alternativeTemporaryPath(plainPath, attempt);
+        const int fd =
+            ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
     }
     if (style == InstallStyle::GAL) {
         raiseStreamFailure();
@@ -140,8 +148,9 @@ std::string installJedec(const std::string& sourcePath, const std::string& text,
     if (isSameFile(sourcePath, outputPath)) {
         throw std::runtime_error(sourceOverwriteError(outputPath));
     }
-    const std::string temporaryPath = temporaryPathFor(outputPath);
-    TemporaryFile temporary(temporaryPath, createTemporary(temporaryPath, style));
+    std::string temporaryPath = temporaryPathFor(outputPath);
+    const int fd = createTemporary(temporaryPath, style);
+    TemporaryFile temporary(temporaryPath, fd);
     if (!writeAll(temporary.descriptor(), text) || !temporary.closeFile()) {
         if (style == InstallStyle::GAL) {
             raiseStreamFailure();

@@ -16,10 +16,12 @@ std::string jedecOutputPath(const std::string& sourcePath);
 std::string temporaryPathFor(const std::string& outputPath);
 
 // Writes `text` to the output path of `sourcePath` and returns that path.
-// Refuses an output path that is the source file itself, and a temporary path
-// that already exists (of any type, a symbolic link included); removes the
-// temporary file again, and only that, when a later step fails. Throws
-// std::runtime_error; on the GAL path a file that cannot be created or
-// completed raises the stream library's own failure, and the rename its own
-// error.
+// Refuses an output path that is the source file itself. The temporary file
+// is the run's own: the plain temporary path when nothing holds that name,
+// else a name with the process id and a number appended; a name held by
+// another file or a link is left alone. Removes the temporary file again, and
+// only that, when a later step fails. Throws std::runtime_error, whose
+// messages name the temporary file created; on the GAL path a file that
+// cannot be created or completed raises the stream library's own failure,
+// and the rename its own error.
 std::string installJedec(const std::string& sourcePath, const std::string& text, InstallStyle style);

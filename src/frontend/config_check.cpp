@@ -6,7 +6,10 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "devices/atf1502_device.h"
 #include "devices/atf1504_device.h"
@@ -85,6 +88,29 @@ bool acceptedSignalValue(const ConfigEntry& entry) {
 
 bool isOnOrOff(const std::string& value) { return value == "ON" || value == "OFF"; }
 
+// What the per-entry checks look up, by name, so that a design with many
+// NODEs and CONFIG entries is not scanned once per entry.
+struct ConfigLookup {
+    explicit ConfigLookup(const Design& design) {
+        for (const auto& pin : design.pins) pinsByName[pin.name].push_back(&pin);
+        for (const auto& node : design.nodes) lastNodeByName[node.name] = &node;
+        for (const auto& equation : design.equations) lastEquationByTarget[equation.target] = &equation;
+        for (const auto& entry : design.config) {
+            if (entry.option == "STORAGE" && entry.value == "LATCH") latchTargets.insert(entry.target);
+        }
+    }
+
+    std::unordered_map<std::string_view, std::vector<const PinDecl*>> pinsByName;
+    std::unordered_map<std::string_view, const NodeDecl*> lastNodeByName;
+    std::unordered_map<std::string_view, const Equation*> lastEquationByTarget;
+    std::unordered_set<std::string_view> latchTargets;
+
+    const Equation* lastEquationOf(const std::string& target) const {
+        const auto found = lastEquationByTarget.find(target);
+        return found == lastEquationByTarget.end() ? nullptr : found->second;
+    }
+};
+
 // A registered pin or NODE clocked by GCLKn, or cleared by GCLR.
 bool hasRegisteredConsumer(const Design& design, const std::string& target) {
     auto uses = [&target](bool registered, ClockSource clock, ResetSource reset) {
@@ -136,50 +162,44 @@ void checkGlobalOe(const Design& design, const ConfigEntry& entry) {
     failUnsupported(entry);
 }
 
-const Equation* lastEquationOf(const Design& design, const std::string& target) {
-    for (auto it = design.equations.rbegin(); it != design.equations.rend(); ++it) {
-        if (it->target == target) return &*it;
-    }
-    return nullptr;
-}
-
 std::unique_ptr<DeviceModel> buildAtfModel(const Design& design) {
     if (isATF1502Name(design.device)) return std::make_unique<ATF1502Device>(design.package);
     return std::make_unique<ATF1504Device>(design.package);
 }
 
-void checkFastInput(const Design& design, const ConfigEntry& entry, bool isNode, bool registered) {
+void checkFastInput(const Design& design, const ConfigLookup& lookup, const ConfigEntry& entry, bool isNode,
+                    bool registered) {
     if (!isNode || !registered) fail("FAST_INPUT requires a REGISTERED NODE: " + entry.target);
-    const PinDecl* pad = nullptr;
-    for (const auto& pin : design.pins) {
-        if (pin.name == entry.value) pad = &pin;
-    }
+    const auto pads = lookup.pinsByName.find(entry.value);
+    const PinDecl* pad = pads == lookup.pinsByName.end() ? nullptr : pads->second.back();
     const auto model = buildAtfModel(design);
     if (!pad || pad->direction != PinDirection::INPUT || !model->isIoPin(pad->number) ||
         model->isJtagPin(pad->number)) {
         fail("FAST_INPUT needs an ordinary macrocell INPUT pad: " + entry.value);
     }
-    const Equation* equation = lastEquationOf(design, entry.target);
+    const Equation* equation = lookup.lastEquationOf(entry.target);
     if (!equation || equation->expr->kind != ExpressionKind::Signal || equation->expr->name != entry.value) {
         fail("FAST_INPUT equation must be " + entry.target + " = " + entry.value);
     }
 }
 
-void checkXor(const Design& design, const ConfigEntry& entry, bool registered) {
+void checkXor(const ConfigLookup& lookup, const ConfigEntry& entry, bool registered) {
     if (!registered) fail("XOR TOGGLE requires REGISTERED on " + entry.target);
-    const Equation* equation = lastEquationOf(design, entry.target);
+    const Equation* equation = lookup.lastEquationOf(entry.target);
     if (equation && equation->expr->kind == ExpressionKind::Xor) {
         fail("XOR TOGGLE cannot be combined with a dedicated ^ expression on " + entry.target);
     }
-    if (hasStorageLatch(design.config, entry.target)) fail("XOR TOGGLE requires DFF storage on " + entry.target);
+    if (lookup.latchTargets.contains(entry.target)) fail("XOR TOGGLE requires DFF storage on " + entry.target);
 }
 
-void checkSignal(const Design& design, const ConfigEntry& entry) {
+void checkSignal(const Design& design, const ConfigLookup& lookup, const ConfigEntry& entry) {
     bool found = false;
     bool registered = false;
     bool isNode = false;
-    for (const auto& pin : design.pins) {
-        if (pin.name != entry.target) continue;
+    static const std::vector<const PinDecl*> kNoPins;
+    const auto pins = lookup.pinsByName.find(entry.target);
+    for (const PinDecl* declared : pins == lookup.pinsByName.end() ? kNoPins : pins->second) {
+        const PinDecl& pin = *declared;
         if (pin.direction != PinDirection::OUTPUT) fail("Macrocell CONFIG requires an OUTPUT or NODE: " + entry.target);
         found = true;
         registered = pin.registered;
@@ -187,23 +207,22 @@ void checkSignal(const Design& design, const ConfigEntry& entry) {
             fail("GLOBAL_OE cannot replace an explicit OE selection on " + entry.target);
         }
     }
-    for (const auto& node : design.nodes) {
-        if (node.name != entry.target) continue;
+    if (const auto node = lookup.lastNodeByName.find(entry.target); node != lookup.lastNodeByName.end()) {
         found = true;
-        registered = node.registered;
+        registered = node->second->registered;
         isNode = true;
     }
     if (!found) fail("Unknown CONFIG target: " + entry.target);
 
     bool accepted = false;
     if (entry.option == "FAST_INPUT") {
-        checkFastInput(design, entry, isNode, registered);
+        checkFastInput(design, lookup, entry, isNode, registered);
         accepted = true;
     } else if (entry.option == "GLOBAL_OE") {
         accepted = isExactGlobalOeName(entry.value);
     } else {
         if (entry.option == "STORAGE" && !registered) fail("STORAGE requires REGISTERED on " + entry.target);
-        if (entry.option == "XOR") checkXor(design, entry, registered);
+        if (entry.option == "XOR") checkXor(lookup, entry, registered);
         accepted = acceptedSignalValue(entry);
     }
 
@@ -222,6 +241,7 @@ void validateConfig(const Design& design) {
     if (!isATF1502Name(design.device) && !isATF1504Name(design.device)) {
         fail("CONFIG is supported only for ATF1502AS/ASV and ATF1504AS/ASV");
     }
+    const ConfigLookup lookup(design);
     std::set<std::pair<std::string, std::string>> seen;
     for (const auto& entry : design.config) {
         if (!seen.emplace(entry.target, entry.option).second) {
@@ -233,7 +253,7 @@ void validateConfig(const Design& design) {
                 if (!acceptedFixed(entry)) failUnsupported(entry);
                 break;
             case TargetClass::GlobalInput: checkGlobalInput(design, entry); break;
-            case TargetClass::Signal: checkSignal(design, entry); break;
+            case TargetClass::Signal: checkSignal(design, lookup, entry); break;
         }
     }
 }

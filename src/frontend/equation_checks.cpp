@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "frontend/declaration_index.h"
 
 namespace {
 
@@ -59,11 +63,13 @@ void checkOutputGlobals(const Design& design, const PinDecl& pin) {
     }
 }
 
-void checkPlainEquations(const Design& design) {
+void checkSignalsDefinedIn(const DeclarationIndex& declarations, const ExpressionPtr& expr);
+
+void checkPlainEquations(const Design& design, const DeclarationIndex& declarations) {
     NameSet targets;
     for (const auto& equation : design.equations) {
-        const PinDecl* pin = design.findPin(equation.target);
-        if (!pin && !design.findNode(equation.target)) {
+        const PinDecl* pin = declarations.findPin(equation.target);
+        if (!pin && !declarations.findNode(equation.target)) {
             fail("Equation drives undefined signal '" + equation.target + "'");
         }
         if (pin && pin->direction != PinDirection::OUTPUT) fail("Signal '" + equation.target + "' is not an OUTPUT");
@@ -71,14 +77,14 @@ void checkPlainEquations(const Design& design) {
             fail("Output '" + equation.target + "' has more than one equation");
         }
         if (pin) checkOutputGlobals(design, *pin);
-        checkSignalsDefined(design, equation.expr);
+        checkSignalsDefinedIn(declarations, equation.expr);
     }
 }
 
-void checkOeEquations(const Design& design) {
+void checkOeEquations(const Design& design, const DeclarationIndex& declarations) {
     NameSet targets;
     for (const auto& equation : design.oeEquations) {
-        const PinDecl* pin = design.findPin(equation.target);
+        const PinDecl* pin = declarations.findPin(equation.target);
         if (!pin) fail("OE equation references undefined output '" + equation.target + "'");
         if (pin->direction != PinDirection::OUTPUT) fail("OE equation can only control an OUTPUT");
         if (pin->oe != OutputEnable::PRODUCT) {
@@ -87,7 +93,7 @@ void checkOeEquations(const Design& design) {
         if (!targets.insert(equation.target).second) {
             fail("Output '" + equation.target + "' has more than one .OE equation");
         }
-        checkSignalsDefined(design, equation.expr);
+        checkSignalsDefinedIn(declarations, equation.expr);
     }
     for (const auto& pin : design.pins) {
         if (pin.direction == PinDirection::OUTPUT && pin.oe == OutputEnable::PRODUCT && !targets.count(pin.name)) {
@@ -97,9 +103,15 @@ void checkOeEquations(const Design& design) {
 }
 
 // Every NODE seen as a buried OUTPUT, for the targets of .CE, .PRESET and
-// .RESET equations.
-std::vector<PinDecl> nodeEntries(const Design& design) {
+// .RESET equations: the first NODE of each name.
+struct NodeEntries {
     std::vector<PinDecl> entries;
+    std::unordered_map<std::string_view, std::size_t> byName;
+};
+
+NodeEntries nodeEntries(const Design& design) {
+    NodeEntries nodes;
+    std::vector<PinDecl>& entries = nodes.entries;
     for (const auto& node : design.nodes) {
         PinDecl entry;
         entry.number = 0;
@@ -114,16 +126,16 @@ std::vector<PinDecl> nodeEntries(const Design& design) {
         entry.globalOe = GlobalOeSource::NONE;
         entries.push_back(entry);
     }
-    return entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) nodes.byName.try_emplace(entries[i].name, i);
+    return nodes;
 }
 
 // A pin wins over a NODE of the same name.
-const PinDecl* findControlTarget(const Design& design, const std::vector<PinDecl>& nodes, const std::string& name) {
-    if (const PinDecl* pin = design.findPin(name)) return pin;
-    for (const auto& entry : nodes) {
-        if (entry.name == name) return &entry;
-    }
-    return nullptr;
+const PinDecl* findControlTarget(const DeclarationIndex& declarations, const NodeEntries& nodes,
+                                 const std::string& name) {
+    if (const PinDecl* pin = declarations.findPin(name)) return pin;
+    const auto found = nodes.byName.find(name);
+    return found == nodes.byName.end() ? nullptr : &nodes.entries[found->second];
 }
 
 // .CE and .PRESET follow one pattern; only the flag and the words differ.
@@ -135,12 +147,12 @@ constexpr ControlKind kClockEnable{"CE", &PinDecl::ceProduct};
 constexpr ControlKind kPreset{"PRESET", &PinDecl::presetProduct};
 
 template <typename EquationList>
-NameSet checkControlEquations(const Design& design, const std::vector<PinDecl>& nodes, const EquationList& equations,
-                              const ControlKind& kind) {
+NameSet checkControlEquations(const Design& design, const DeclarationIndex& declarations, const NodeEntries& nodes,
+                              const EquationList& equations, const ControlKind& kind) {
     const std::string word = kind.word;
     NameSet targets;
     for (const auto& equation : equations) {
-        const PinDecl* entry = findControlTarget(design, nodes, equation.target);
+        const PinDecl* entry = findControlTarget(declarations, nodes, equation.target);
         if (!entry) fail(word + " equation references undefined output '" + equation.target + "'");
         if (entry->direction != PinDirection::OUTPUT || !entry->registered) {
             fail(word + " equation can only control a REGISTERED OUTPUT");
@@ -151,7 +163,7 @@ NameSet checkControlEquations(const Design& design, const std::vector<PinDecl>& 
         if (!targets.insert(equation.target).second) {
             fail("Output '" + equation.target + "' has more than one ." + word + " equation");
         }
-        checkSignalsDefined(design, equation.expr);
+        checkSignalsDefinedIn(declarations, equation.expr);
     }
     for (const auto& pin : design.pins) {
         if (pin.direction == PinDirection::OUTPUT && pin.registered && pin.*kind.flag && !targets.count(pin.name)) {
@@ -172,16 +184,16 @@ void checkNodeControls(const Design& design, const NameSet& ceTargets, const Nam
     }
 }
 
-void checkResetEquations(const Design& design, const std::vector<PinDecl>& nodes) {
+void checkResetEquations(const Design& design, const DeclarationIndex& declarations, const NodeEntries& nodes) {
     NameSet targets;
     for (const auto& equation : design.resetEquations) {
-        const PinDecl* entry = findControlTarget(design, nodes, equation.target);
+        const PinDecl* entry = findControlTarget(declarations, nodes, equation.target);
         if (!entry || !entry->registered || entry->direction != PinDirection::OUTPUT ||
             entry->reset != ResetSource::PRODUCT) {
             fail(".RESET requires a registered target declared RESET PRODUCT");
         }
         if (!targets.insert(equation.target).second) fail("Duplicate .RESET equation");
-        checkSignalsDefined(design, equation.expr);
+        checkSignalsDefinedIn(declarations, equation.expr);
     }
     auto requireReset = [&targets](ResetSource reset, const std::string& name) {
         if (reset == ResetSource::PRODUCT && !targets.count(name)) {
@@ -192,9 +204,7 @@ void checkResetEquations(const Design& design, const std::vector<PinDecl>& nodes
     for (const auto& node : design.nodes) requireReset(node.reset, node.name);
 }
 
-}  // namespace
-
-void checkSignalsDefined(const Design& design, const ExpressionPtr& expr) {
+void checkSignalsDefinedIn(const DeclarationIndex& declarations, const ExpressionPtr& expr) {
     // Walked with an explicit stack, since expressions can be deeper than the
     // call stack allows; a shared subtree is walked once, which cannot change
     // the first undefined name found.
@@ -205,7 +215,7 @@ void checkSignalsDefined(const Design& design, const ExpressionPtr& expr) {
         pending.pop_back();
         if (!node) continue;
         if (node->kind == ExpressionKind::Signal) {
-            if (!design.findPin(node->name) && !design.findNode(node->name)) {
+            if (!declarations.findPin(node->name) && !declarations.findNode(node->name)) {
                 fail("Undefined signal '" + node->name + "'");
             }
             continue;
@@ -216,12 +226,19 @@ void checkSignalsDefined(const Design& design, const ExpressionPtr& expr) {
     }
 }
 
+}  // namespace
+
+void checkSignalsDefined(const Design& design, const ExpressionPtr& expr) {
+    checkSignalsDefinedIn(DeclarationIndex(design), expr);
+}
+
 void checkEquations(const Design& design) {
-    checkPlainEquations(design);
-    checkOeEquations(design);
-    const std::vector<PinDecl> nodes = nodeEntries(design);
-    const NameSet ceTargets = checkControlEquations(design, nodes, design.ceEquations, kClockEnable);
-    const NameSet presetTargets = checkControlEquations(design, nodes, design.presetEquations, kPreset);
+    const DeclarationIndex declarations(design);
+    checkPlainEquations(design, declarations);
+    checkOeEquations(design, declarations);
+    const NodeEntries nodes = nodeEntries(design);
+    const NameSet ceTargets = checkControlEquations(design, declarations, nodes, design.ceEquations, kClockEnable);
+    const NameSet presetTargets = checkControlEquations(design, declarations, nodes, design.presetEquations, kPreset);
     checkNodeControls(design, ceTargets, presetTargets);
-    checkResetEquations(design, nodes);
+    checkResetEquations(design, declarations, nodes);
 }

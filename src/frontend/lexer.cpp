@@ -63,6 +63,23 @@ TokenKind punctuationKind(char c) {
 
 }  // namespace
 
+std::string printableTokenText(const std::string& text) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string printable;
+    printable.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte <= 0x7E) {
+            printable += c;
+        } else {
+            printable += "\\x";
+            printable += kHexDigits[byte >> 4];
+            printable += kHexDigits[byte & 0x0F];
+        }
+    }
+    return printable;
+}
+
 Lexer::Lexer(std::string source) : source(std::move(source)) {}
 
 char Lexer::peek() const { return pos < source.size() ? source[pos] : '\0'; }

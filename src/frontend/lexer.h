@@ -51,6 +51,11 @@ struct Token {
     std::string text;  // as written in the source; empty for END_OF_FILE
 };
 
+// A token's text as a message quotes it: every byte outside printable ASCII
+// written as \xNN, so that a NUL cannot cut the message short and a stray
+// byte of an encoded character cannot garble it.
+std::string printableTokenText(const std::string& text);
+
 class Lexer {
 public:
     explicit Lexer(std::string source);

@@ -29,11 +29,15 @@ constexpr const char* kExpectedEqualsAfterPreset = "Expected '=' after .PRESET";
 constexpr const char* kExpectedEqualsAfterReset = "Expected '=' after .RESET";
 constexpr const char* kExpectedEqualsAfterTarget = "Expected '=' after output name";
 
-std::string unexpectedToken(const std::string& text) { return "Unexpected token '" + text + "'"; }
-std::string unexpectedGalToken(const std::string& device, const std::string& text) {
-    return "Unexpected " + device + " token '" + text + "'";
+std::string unexpectedToken(const std::string& text) {
+    return "Unexpected token '" + printableTokenText(text) + "'";
 }
-std::string invalidSignature(const std::string& text) { return "Invalid SIGNATURE value '" + text + "'"; }
+std::string unexpectedGalToken(const std::string& device, const std::string& text) {
+    return "Unexpected " + device + " token '" + printableTokenText(text) + "'";
+}
+std::string invalidSignature(const std::string& text) {
+    return "Invalid SIGNATURE value '" + printableTokenText(text) + "'";
+}
 }  // namespace msg
 
 constexpr std::string_view kConfigWordCharacters =

@@ -47,10 +47,11 @@ Family checkDeviceName(const Design& design) {
 }
 
 void checkRegisteredNodes(const Design& design) {
+    std::unordered_set<std::string_view> targets;
+    for (const Equation& equation : design.equations) targets.insert(equation.target);
     for (const auto& node : design.nodes) {
         if (!node.registered) continue;
-        const bool hasEquation = std::any_of(design.equations.begin(), design.equations.end(),
-                                             [&](const Equation& equation) { return equation.target == node.name; });
+        const bool hasEquation = targets.contains(node.name);
         if (!hasEquation) fail("Registered NODE '" + node.name + "' has no data equation");
         const bool hasClockInput =
             node.clock != ClockSource::NONE && std::any_of(design.pins.begin(), design.pins.end(), [&](const PinDecl& pin) {

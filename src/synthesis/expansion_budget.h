@@ -1,16 +1,64 @@
-// The size bound of a raw expansion, checked before it is built, so that no
-// expression can make the expansion run for ever or exhaust memory.
+// The size bound of a raw expansion, so that no expression can make the
+// expansion run for ever or exhaust memory. Sizes are those of the raw
+// expansion, counted exactly before each sum of products is built.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "frontend/design.h"
 
-inline constexpr unsigned long long kExpansionTermBudget = 4096;
-inline constexpr unsigned long long kExpansionWidthBudget = 16384;
+inline constexpr std::uint64_t kExpansionTermBudget = 4096;
+inline constexpr std::uint64_t kExpansionWidthBudget = 16384;
 
-// Raises prefix + " SOP expansion exceeds 4096 terms before simplification"
-// when some sum of products that the expansion of expr builds could hold more
-// than 4096 terms or a term of more than 16384 literals. A malformed tree
-// raises the expansion's own messages, at the node where the expansion would.
+// The raw expansion's term count and the literal count of its widest term.
+struct RawSize {
+    std::uint64_t terms = 0;
+    std::uint64_t width = 0;
+};
+
+// Counts the sizes of sums of products and, when it enforces the budget,
+// raises prefix + " SOP expansion exceeds 4096 terms before simplification"
+// for a size above 4096 terms or 16384 literals in a term. Counts that are
+// not held to the budget saturate instead of overflowing.
+class ExpansionBudget {
+public:
+    ExpansionBudget(std::string prefix, bool enforced) : prefix_(std::move(prefix)), enforced_(enforced) {}
+
+    RawSize product(RawSize left, RawSize right) const;
+    RawSize sum(RawSize left, RawSize right) const;
+    // The complement of the terms whose raw lengths `lengthOf(0 .. count-1)` gives.
+    template <typename LengthOf>
+    RawSize complement(std::uint64_t count, LengthOf&& lengthOf) const;
+
+    [[noreturn]] void exceeded() const;
+
+private:
+    RawSize checked(RawSize size) const;
+    std::uint64_t times(std::uint64_t a, std::uint64_t b) const;
+
+    std::string prefix_;
+    bool enforced_;
+};
+
+// Raises the budget message when some sum of products that the expansion of
+// expr builds holds more than 4096 terms or a term of more than 16384
+// literals. A malformed tree raises the expansion's own messages, at the
+// node where the expansion would.
 void checkExpansionBudget(const ExpressionPtr& expr, const std::string& prefix);
+
+template <typename LengthOf>
+RawSize ExpansionBudget::complement(std::uint64_t count, LengthOf&& lengthOf) const {
+    if (count == 0) return RawSize{1, 0};
+    // One literal from each term: an empty term leaves nothing to pick.
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (lengthOf(i) == 0) return RawSize{0, 0};
+    }
+    std::uint64_t terms = 1;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        terms = times(terms, lengthOf(i));
+        if (terms > kExpansionTermBudget && enforced_) exceeded();
+    }
+    return checked(RawSize{terms, count});
+}

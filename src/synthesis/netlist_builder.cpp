@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "frontend/declaration_index.h"
+
+#include "synthesis/bounded_expansion.h"
 #include "synthesis/coded_sop.h"
 #include "synthesis/expansion_budget.h"
 
@@ -35,20 +41,19 @@ bool isAtf1502(const std::string& device) {
 
 // Synthesises the expressions of one design: minimize(toSumOfProducts(e)),
 // built in coded form. On the ATF devices, which get no NODE lowering and so
-// no size estimate before synthesis, every expansion is bounded first.
+// no size estimate before synthesis, every expansion is held to the budget;
+// on the GAL devices the estimate of NODE lowering has bounded it already.
 class Synthesizer {
 public:
-    explicit Synthesizer(const std::string& device) : device_(device), bounded_(isAtfDevice(device)) {}
+    explicit Synthesizer(const std::string& device) : budget_(device, isAtfDevice(device)) {}
 
     SumOfProducts minimizedFormOf(const ExpressionPtr& expr) const {
-        if (bounded_) checkExpansionBudget(expr, device_);
-        const CodedExpansion expansion = expandCoded(expr);
+        const CodedExpansion expansion = expandForMinimizer(expr, budget_);
         return expansion.signals.decode(minimizeCoded(expansion.sop));
     }
 
 private:
-    const std::string& device_;
-    bool bounded_;
+    ExpansionBudget budget_;
 };
 
 NetlistPin netlistPinOf(const PinDecl& decl) {
@@ -88,22 +93,51 @@ void synthesizeData(const Design& design, const Synthesizer& synthesizer, const 
     output.logic = synthesizer.minimizedFormOf(expr);
 }
 
-template <typename ControlEquations>
-void synthesizeControl(const ControlEquations& equations, const Synthesizer& synthesizer, const std::string& target,
-                       SumOfProducts& logic, bool& hasLogic) {
-    for (const auto& equation : equations) {
-        if (equation.target == target) {
-            logic = synthesizer.minimizedFormOf(equation.expr);
-            hasLogic = true;
-            return;
-        }
+// The design's declarations, control equations and CONFIG entries by name,
+// each search answering as a scan of the list in source order would.
+class DesignLookup {
+public:
+    explicit DesignLookup(const Design& design) : declarations(design) {
+        indexFirst(design.oeEquations, oe);
+        indexFirst(design.ceEquations, ce);
+        indexFirst(design.presetEquations, preset);
+        indexFirst(design.resetEquations, reset);
+        for (const ConfigEntry& entry : design.config) configByTarget[entry.target].push_back(&entry);
     }
+
+    using FirstExpressions = std::unordered_map<std::string_view, const ExpressionPtr*>;
+
+    const std::vector<const ConfigEntry*>& configOf(const std::string& target) const {
+        static const std::vector<const ConfigEntry*> kNone;
+        const auto found = configByTarget.find(target);
+        return found == configByTarget.end() ? kNone : found->second;
+    }
+
+    DeclarationIndex declarations;
+    FirstExpressions oe, ce, preset, reset;
+
+private:
+    template <typename Equations>
+    static void indexFirst(const Equations& equations, FirstExpressions& first) {
+        for (const auto& equation : equations) first.try_emplace(equation.target, &equation.expr);
+    }
+
+    std::unordered_map<std::string_view, std::vector<const ConfigEntry*>> configByTarget;
+};
+
+void synthesizeControl(const DesignLookup::FirstExpressions& equations, const Synthesizer& synthesizer,
+                       const std::string& target, SumOfProducts& logic, bool& hasLogic) {
+    const auto found = equations.find(target);
+    if (found == equations.end()) return;
+    logic = synthesizer.minimizedFormOf(*found->second);
+    hasLogic = true;
 }
 
-NetlistOutput buildOutput(const Design& design, const Synthesizer& synthesizer, const Equation& equation) {
+NetlistOutput buildOutput(const Design& design, const DesignLookup& lookup, const Synthesizer& synthesizer,
+                          const Equation& equation) {
     const std::string& target = equation.target;
-    const PinDecl* pin = design.findPin(target);
-    const NodeDecl* node = pin ? nullptr : design.findNode(target);
+    const PinDecl* pin = lookup.declarations.findPin(target);
+    const NodeDecl* node = pin ? nullptr : lookup.declarations.findNode(target);
     if (!pin && !node) throw neitherPinNorNode(target);
 
     NetlistOutput output;
@@ -129,12 +163,13 @@ NetlistOutput buildOutput(const Design& design, const Synthesizer& synthesizer, 
         output.oe = OutputEnable::DISABLED;
     }
 
-    for (const ConfigEntry& entry : design.config) {
-        if (entry.target == target && entry.option == "XOR" && entry.value == "TOGGLE") output.xorToggle = true;
+    const std::vector<const ConfigEntry*>& config = lookup.configOf(target);
+    for (const ConfigEntry* entry : config) {
+        if (entry->option == "XOR" && entry->value == "TOGGLE") output.xorToggle = true;
     }
-    for (const ConfigEntry& entry : design.config) {
-        if (entry.target != target || entry.option != "FAST_INPUT") continue;
-        const PinDecl* pad = design.findPin(entry.value);
+    for (const ConfigEntry* entry : config) {
+        if (entry->option != "FAST_INPUT") continue;
+        const PinDecl* pad = lookup.declarations.findPin(entry->value);
         if (!pad || !output.isNode || !output.registered) throw fastInputNeedsRegisteredNode();
         // The register takes the pad directly; the equation's data function is not used.
         output.pin = pad->number;
@@ -143,10 +178,10 @@ NetlistOutput buildOutput(const Design& design, const Synthesizer& synthesizer, 
     }
     if (output.fastInput && (output.dedicatedXor || output.xorToggle)) throw fastInputBypassesXor(target);
 
-    synthesizeControl(design.oeEquations, synthesizer, target, output.oeLogic, output.hasOeLogic);
-    synthesizeControl(design.ceEquations, synthesizer, target, output.ceLogic, output.hasCeLogic);
-    synthesizeControl(design.presetEquations, synthesizer, target, output.presetLogic, output.hasPresetLogic);
-    synthesizeControl(design.resetEquations, synthesizer, target, output.resetLogic, output.hasResetLogic);
+    synthesizeControl(lookup.oe, synthesizer, target, output.oeLogic, output.hasOeLogic);
+    synthesizeControl(lookup.ce, synthesizer, target, output.ceLogic, output.hasCeLogic);
+    synthesizeControl(lookup.preset, synthesizer, target, output.presetLogic, output.hasPresetLogic);
+    synthesizeControl(lookup.reset, synthesizer, target, output.resetLogic, output.hasResetLogic);
     return output;
 }
 
@@ -165,8 +200,9 @@ Netlist buildNetlist(const Design& design) {
     for (const PinDecl& decl : design.pins) netlist.pins.push_back(netlistPinOf(decl));
 
     const Synthesizer synthesizer(design.device);
+    const DesignLookup lookup(design);
     for (const Equation& equation : design.equations) {
-        netlist.outputs.push_back(buildOutput(design, synthesizer, equation));
+        netlist.outputs.push_back(buildOutput(design, lookup, synthesizer, equation));
     }
     std::stable_partition(netlist.outputs.begin(), netlist.outputs.end(),
                           [](const NetlistOutput& output) { return output.fastInput; });

@@ -64,33 +64,47 @@ TEST(GalInstall, SourceNamedLikeItsOutputIsNeverOverwritten) {
     EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{"design.jed", "linked.jed", "linked.pld"}));
 }
 
-TEST(GalInstall, PlantedTemporaryFileOrLinkStaysAsItWas) {
+// A temporary file left by a killed run, or a link planted under its name,
+// does not stop later runs and is neither followed nor touched.
+TEST(GalInstall, StaleTemporaryFileOrPlantedLinkDoesNotBlockARun) {
     TempDir work;
     writeFile(work.path() / "design.pld", kDesign);
     writeFile(work.path() / "victim", "precious");
-    const std::string expectedErr = "Compiler error: Temporary JEDEC file already exists: design.jed.tmp\n";
+    const std::string success = framed(progress("design.pld") +
+                                       "Fitting... OK\n"
+                                       "Resource usage:\n"
+                                       "  Macrocells:    1 / 8\n"
+                                       "  Product terms: 1\n"
+                                       "  Outputs:       1\n"
+                                       "JEDEC generation... OK\n"
+                                       "JEDEC written: design.jed\n");
+    const std::vector<std::string> left = {"design.jed", "design.jed.tmp", "design.pld", "victim"};
 
     fs::create_symlink("victim", work.path() / "design.jed.tmp");
     VxcRun run = runVxc({"design.pld"}, work.path());
-    EXPECT_EQ(run.err, expectedErr);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, framed(progress("design.pld")));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, success);
     EXPECT_EQ(readFile(work.path() / "victim"), "precious");
     EXPECT_EQ(fs::read_symlink(work.path() / "design.jed.tmp"), "victim");
+    EXPECT_EQ(listDirectory(work.path()), left);
+    const std::string installed = readFile(work.path() / "design.jed");
     fs::remove(work.path() / "design.jed.tmp");
+    fs::remove(work.path() / "design.jed");
 
     fs::create_symlink("planted-target", work.path() / "design.jed.tmp");
     run = runVxc({"design.pld"}, work.path());
-    EXPECT_EQ(run.err, expectedErr);
+    EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(fs::exists(work.path() / "planted-target"));
+    EXPECT_EQ(readFile(work.path() / "design.jed"), installed);
     fs::remove(work.path() / "design.jed.tmp");
 
-    writeFile(work.path() / "design.jed.tmp", "someone else's");
+    writeFile(work.path() / "design.jed.tmp", "left by a killed run");
     run = runVxc({"design.pld"}, work.path());
-    EXPECT_EQ(run.err, expectedErr);
-    EXPECT_EQ(readFile(work.path() / "design.jed.tmp"), "someone else's");
-
-    EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{"design.jed.tmp", "design.pld", "victim"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(work.path() / "design.jed.tmp"), "left by a killed run");
+    EXPECT_EQ(readFile(work.path() / "design.jed"), installed);
+    EXPECT_EQ(listDirectory(work.path()), left);
 }
 
 TEST(GalInstall, FailedRenameLeavesNoTemporaryFile) {

@@ -71,8 +71,9 @@ TEST(InputLimits, OversizedInputsEndPromptlyWithTheirError) {
         {"9000 nested ANDs in parentheses", "GAL22V10B", repeat("(a & ", 9000) + "a" + repeat(")", 9000),
          nesting, false},
         {"one NOT past the limit", "ATF1502AS", repeat("!", 8193) + "a", nesting, false},
-        {"a million-operand AND chain", "ATF1504ASV", chain("a", "&", 1000000), nesting, false},
-        {"a million-operand AND chain on a GAL", "GAL16V8B", chain("a", "&", 1000000), nesting, false},
+        // Just inside the size limit of a source file.
+        {"a 250000-operand AND chain", "ATF1504ASV", chain("a", "&", 250000), nesting, false},
+        {"a 250000-operand AND chain on a GAL", "GAL16V8B", chain("a", "&", 250000), nesting, false},
         {"an 8000-operand XOR chain", "ATF1504AS", chain("a", "^", 8000),
          "ATF1504AS SOP expansion exceeds 4096 terms before simplification", true},
         {"an 8000-operand XOR chain on the ATF1502", "ATF1502ASV", chain("a", "^", 8000),
@@ -105,6 +106,26 @@ TEST(InputLimits, DeepestAdmittedExpressionsGetThroughSynthesis) {
         EXPECT_EQ(timed.run.out.substr(0, synthesised("ATF1504AS").size()), synthesised("ATF1504AS"));
         EXPECT_EQ(timed.run.err.find("nesting"), std::string::npos) << timed.run.err;
         EXPECT_LT(timed.seconds, kMomentSeconds);
+    }
+}
+
+// Equations that stay inside the expansion budget are synthesised, whatever
+// an estimate of their size would say and however many operators repeat a literal.
+TEST(InputLimits, ExpansionsWithinTheBudgetGetThroughSynthesis) {
+    const std::string pins = "PIN 4 A INPUT\nPIN 5 B INPUT\nPIN 6 C INPUT\nPIN 8 D INPUT\nPIN 9 E INPUT\n"
+                             "PIN 10 F INPUT\nPIN 11 G INPUT\nPIN 12 H INPUT\nPIN 15 I INPUT\nPIN 16 J INPUT\n"
+                             "PIN 17 K INPUT\nPIN 18 L INPUT\nPIN 20 Y OUTPUT\n";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a complement of 8 terms", "Y = !(A & B & C & D & E & F & G & H | I | J | K | L)\n"},
+        {"4096 terms, then 8000 repeats of a literal", "Y = " + chain("(A | B)", "&", 12) + repeat(" & A", 8000) + "\n"},
+    };
+    for (const auto& [name, equation] : cases) {
+        SCOPED_TRACE(name);
+        TempDir work;
+        writeFile(work.path() / "source.pld", "DEVICE ATF1504AS\nPACKAGE PLCC84\n" + pins + equation);
+        const VxcRun run = runVxc({"source.pld"}, work.path());
+        EXPECT_EQ(run.out.substr(0, synthesised("ATF1504AS").size()), synthesised("ATF1504AS"));
+        EXPECT_EQ(run.err.find("SOP expansion"), std::string::npos) << run.err;
     }
 }
 

@@ -99,28 +99,34 @@ TEST_F(InstallTest, RefusesToWriteOverItsOwnSource) {
                                                              "hard.pld", "real.jed", "real.pld"}));
 }
 
-TEST_F(InstallTest, PlantedTemporaryNameIsNeitherFollowedNorTouched) {
+// A file or link under the temporary name (left by a killed run, planted, or
+// another run's) never blocks a run and is never followed, replaced or removed.
+TEST_F(InstallTest, HeldTemporaryNameIsNeitherFollowedNorTouched) {
     fs::create_directory("elsewhere");
     writeFile("elsewhere/victim", "precious");
-    const std::string message = "Temporary JEDEC file already exists: design.jed.tmp";
+    const std::vector<std::string> kept = {"design.jed", "design.jed.tmp", "design.pld", "elsewhere"};
+    for (const InstallStyle style : {InstallStyle::GAL, InstallStyle::ATF1502, InstallStyle::ATF1504}) {
+        fs::create_symlink("elsewhere/victim", "design.jed.tmp");
+        EXPECT_EQ(installJedec("design.pld", kText, style), "design.jed");
+        EXPECT_EQ(readFile("design.jed"), kText);
+        EXPECT_EQ(readFile("elsewhere/victim"), "precious");
+        EXPECT_EQ(fs::read_symlink("design.jed.tmp"), "elsewhere/victim");
+        EXPECT_EQ(listDirectory("."), kept);
+        fs::remove("design.jed.tmp");
 
-    fs::create_symlink("elsewhere/victim", "design.jed.tmp");
-    EXPECT_EQ(installError("design.pld", InstallStyle::GAL), message);
-    EXPECT_EQ(readFile("elsewhere/victim"), "precious");
-    EXPECT_EQ(fs::read_symlink("design.jed.tmp"), "elsewhere/victim");
-    fs::remove("design.jed.tmp");
+        fs::create_symlink("elsewhere/created-through-link", "design.jed.tmp");
+        EXPECT_EQ(installJedec("design.pld", kText, style), "design.jed");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status("design.jed.tmp")));
+        EXPECT_EQ(listDirectory("."), kept);
+        fs::remove("design.jed.tmp");
 
-    fs::create_symlink("elsewhere/created-through-link", "design.jed.tmp");
-    EXPECT_EQ(installError("design.pld", InstallStyle::ATF1502), message);
-    EXPECT_FALSE(fs::exists("elsewhere/created-through-link"));
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status("design.jed.tmp")));
-    fs::remove("design.jed.tmp");
-
-    writeFile("design.jed.tmp", "someone else's file");
-    EXPECT_EQ(installError("design.pld", InstallStyle::ATF1504), message);
-    EXPECT_EQ(readFile("design.jed.tmp"), "someone else's file");
-
-    EXPECT_FALSE(fs::exists("design.jed"));
+        writeFile("design.jed.tmp", "a stale temporary file");
+        EXPECT_EQ(installJedec("design.pld", kText, style), "design.jed");
+        EXPECT_EQ(readFile("design.jed.tmp"), "a stale temporary file");
+        EXPECT_EQ(listDirectory("."), kept);
+        fs::remove("design.jed.tmp");
+        fs::remove("design.jed");
+    }
     EXPECT_EQ(listDirectory("elsewhere"), std::vector<std::string>{"victim"});
 }
 
@@ -174,6 +180,62 @@ TEST_F(InstallTest, FailedWriteRemovesThePartlyWrittenTemporaryFile) {
         EXPECT_EQ(readFile("design.jed"), "old");
         EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
     }
+}
+
+// A message about the temporary file names the file this run created, not
+// the stale one that holds the plain name.
+TEST_F(InstallTest, MessageNamesTheTemporaryFileActuallyUsed) {
+    writeFile("design.jed.tmp", "stale");
+    writeFile("design.jed", "old");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string expected =
+            "Unable to complete temporary JEDEC file: design.jed.tmp." + std::to_string(::getpid()) + "-1";
+        try {
+            installJedec("design.pld", std::string(4096, 'x'), InstallStyle::ATF1502);
+        } catch (const std::exception& error) {
+            ::_exit(error.what() == expected ? 0 : 2);
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other message, 3: no error";
+    EXPECT_EQ(readFile("design.jed.tmp"), "stale");
+    EXPECT_EQ(readFile("design.jed"), "old");
+    EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.jed.tmp", "design.pld"}));
+}
+
+// Forty runs installing one output at once: each gets a temporary file of
+// its own, every one succeeds, and the output is one of them whole.
+TEST_F(InstallTest, SimultaneousRunsEachSucceed) {
+    const std::string text(64 * 1024, 'J');
+    std::vector<pid_t> children;
+    for (int run = 0; run < 40; ++run) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            try {
+                installJedec("design.pld", text, run % 3 == 0 ? InstallStyle::GAL : InstallStyle::ATF1504);
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(readFile("design.jed"), text);
+    EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "vxc_process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +53,7 @@ std::vector<std::string> listDirectory(const fs::path& dir) {
     return names;
 }
 
-VxcRun runVxc(const std::vector<std::string>& args, const fs::path& workDir) {
+VxcRun runVxc(const std::vector<std::string>& args, const fs::path& workDir, RunLimits limits) {
     // Captured outside the working directory so that the run's own files are
     // all that directory holds.
     TempDir capture;
@@ -80,6 +81,11 @@ VxcRun runVxc(const std::vector<std::string>& args, const fs::path& workDir) {
             ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
             ::_exit(127);
         }
+        if (limits.addressSpaceBytes > 0) {
+            const rlimit space{limits.addressSpaceBytes, limits.addressSpaceBytes};
+            ::setrlimit(RLIMIT_AS, &space);
+        }
+        if (limits.seconds > 0) ::alarm(limits.seconds);  // survives the exec; SIGALRM ends the run
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

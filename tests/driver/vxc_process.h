@@ -2,6 +2,7 @@
 // prints, byte for byte, and its exit status.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +28,14 @@ private:
     std::filesystem::path dir;
 };
 
-VxcRun runVxc(const std::vector<std::string>& args, const std::filesystem::path& workDir);
+// Limits of the run, 0 for none: a run past its time is killed (status -1);
+// an address-space limit makes allocations fail beyond it.
+struct RunLimits {
+    unsigned seconds = 0;
+    std::uint64_t addressSpaceBytes = 0;
+};
+
+VxcRun runVxc(const std::vector<std::string>& args, const std::filesystem::path& workDir, RunLimits limits = {});
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

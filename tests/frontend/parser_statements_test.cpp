@@ -81,9 +81,13 @@ const std::vector<ErrorCase> kStrayTokens = {
     {"y = a )", "Unexpected token ')'"},
     {"= y = a", "Unexpected token '='"},
     {"DEVICE X PIN 2 a INPUT PIN 3 b INPUT OE1 NODE n", "Unexpected token 'OE1'"},
-    {"\xC3\xA9", "Unexpected token '\xC3'"},
-    // The message holds the NUL byte; what() shows the text up to it.
-    {"y = a \0"s, "Unexpected token '"},
+    // Bytes outside printable ASCII are quoted as \xNN, and the message stays whole.
+    {"\xC3\xA9", "Unexpected token '\\xC3'"},
+    {"y = a \0"s, "Unexpected token '\\x00'"},
+    {"y = a \x7F \t", "Unexpected token '\\x7F'"},
+    {"\xEF\xBB\xBF" "DEVICE GAL16V8B", "Unexpected GAL16V8B token '\\xEF'"},
+    {"DEVICE GAL22V10B y = a \0"s, "Unexpected GAL22V10B token '\\x00'"},
+    {"DEVICE ATF1504AS \\ \x1B", "Unexpected token '\\'"},
     // The GAL devices name themselves, whichever DEVICE statement came last.
     {"DEVICE GAL22V10B GCLR", "Unexpected GAL22V10B token 'GCLR'"},
     {"GCLR DEVICE GAL16V8B", "Unexpected GAL16V8B token 'GCLR'"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "reference_synthesis.h"
 #include "sop_notation.h"
+#include "synthesis/bounded_expansion.h"
 #include "synthesis/expansion.h"
 #include "synthesis/expansion_budget.h"
 
@@ -188,6 +190,239 @@ TEST(Differential, ExpansionMatchesReferenceOnRandomExpressions) {
         }
     }
     EXPECT_GT(compared, 2000);
+}
+
+// Expressions for the expansion that synthesis minimises: few signals, so
+// that literals repeat within terms and terms repeat within sums, and
+// complements nested in complements, where such repeats decide the order.
+class RepeatingExpressions {
+public:
+    explicit RepeatingExpressions(unsigned seed) : random_(seed) {}
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    ExpressionPtr expression(int depth) {
+        names_ = {"a", "b", "c", "d"};
+        names_.resize(static_cast<std::size_t>(1 + below(4)));
+        shared_.clear();
+        return node(depth);
+    }
+
+private:
+    ExpressionPtr node(int depth) {
+        if (depth == 0 || below(5) == 0) {
+            if (below(10) == 0) return C(below(2) == 1);
+            return S(names_[static_cast<std::size_t>(below(static_cast<int>(names_.size())))]);
+        }
+        // Now and then a subtree reached through two pointers, as NODE lowering makes them.
+        if (!shared_.empty() && below(8) == 0) return shared_[static_cast<std::size_t>(below(static_cast<int>(shared_.size())))];
+        ExpressionPtr made;
+        switch (below(7)) {
+            case 0:
+            case 1:
+                made = Not(node(depth - 1));
+                break;
+            case 2:
+            case 3:
+                made = And(node(depth - 1), node(depth - 1));
+                break;
+            case 4:
+            case 5:
+                made = Or(node(depth - 1), node(depth - 1));
+                break;
+            default:
+                made = Xor(node(depth - 1), node(depth - 1));
+                break;
+        }
+        shared_.push_back(made);
+        return made;
+    }
+
+    std::mt19937 random_;
+    std::vector<std::string> names_;
+    std::vector<ExpressionPtr> shared_;
+};
+
+// The raw expansion, refused as soon as a sum of products that it builds
+// would hold more than 4096 terms or a term of more than 16384 literals.
+class ReferenceBudget {
+public:
+    struct Exceeded {};
+
+    SumOfProducts expand(const ExpressionPtr& expr) {
+        switch (expr->kind) {
+            case ExpressionKind::Signal:
+            case ExpressionKind::Constant:
+                return reference::expand(expr);
+            case ExpressionKind::Not:
+                return complement(expand(expr->left));
+            case ExpressionKind::And:
+                return product(expand(expr->left), expand(expr->right));
+            case ExpressionKind::Or: {
+                SumOfProducts left = expand(expr->left);
+                const SumOfProducts right = expand(expr->right);
+                left.insert(left.end(), right.begin(), right.end());
+                return checked(left);
+            }
+            default: {
+                const SumOfProducts left = expand(expr->left);
+                const SumOfProducts right = expand(expr->right);
+                const SumOfProducts leftComplement = complement(left);
+                const SumOfProducts rightComplement = complement(right);
+                SumOfProducts result = product(left, rightComplement);
+                const SumOfProducts second = product(leftComplement, right);
+                result.insert(result.end(), second.begin(), second.end());
+                return checked(result);
+            }
+        }
+    }
+
+private:
+    static SumOfProducts checked(const SumOfProducts& sum) {
+        if (sum.size() > 4096) throw Exceeded{};
+        for (const ProductTerm& term : sum) {
+            if (term.size() > 16384) throw Exceeded{};
+        }
+        return sum;
+    }
+
+    // Sizes are counted before the lists are built.
+    static SumOfProducts product(const SumOfProducts& left, const SumOfProducts& right) {
+        if (!left.empty() && !right.empty() && left.size() * right.size() > 4096) throw Exceeded{};
+        return checked(reference::product(left, right));
+    }
+
+    static SumOfProducts complement(const SumOfProducts& sum) {
+        std::size_t terms = 1;
+        for (const ProductTerm& term : sum) {
+            if (term.empty()) return SumOfProducts{};
+        }
+        for (const ProductTerm& term : sum) {
+            terms *= term.size();
+            if (terms > 4096) throw Exceeded{};
+        }
+        return checked(reference::complement(sum));
+    }
+};
+
+// The minimiser's entry list: each distinct normalised term once, no contradictory one.
+SumOfProducts entryList(const SumOfProducts& raw) {
+    SumOfProducts list;
+    for (ProductTerm term : raw) {
+        if (!normalizeProductTerm(term)) continue;
+        if (std::find(list.begin(), list.end(), term) == list.end()) list.push_back(term);
+    }
+    return list;
+}
+
+TEST(Differential, SynthesisExpansionMatchesReferenceWithRepeatedLiterals) {
+    RepeatingExpressions random(1234);
+    int compared = 0;
+    int refused = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const ExpressionPtr expr = random.expression(2 + random.below(6));
+        SumOfProducts raw;
+        bool withinBudget = true;
+        try {
+            raw = ReferenceBudget().expand(expr);
+        } catch (const ReferenceBudget::Exceeded&) {
+            withinBudget = false;
+        }
+        if (!withinBudget) {
+            try {
+                expandForMinimizer(expr, ExpansionBudget("test", true));
+                FAIL() << "not refused";
+            } catch (const std::runtime_error& error) {
+                ASSERT_STREQ(error.what(), "test SOP expansion exceeds 4096 terms before simplification");
+            }
+            ++refused;
+            continue;
+        }
+        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        const SumOfProducts entries = expansion.signals.decode(expansion.sop);
+        ASSERT_EQ(show(entries), show(entryList(raw)));
+        if (raw.size() <= 600) {
+            ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 3000);
+    EXPECT_GT(refused, 100);
+}
+
+// Sums whose literals repeat, under one and two complements, and with a
+// repeated literal in the operand of an inner complement: the cases where
+// dropping a repeat as it is formed would change the order of the terms.
+TEST(Differential, SynthesisExpansionKeepsRepeatsThatDecideTheOrder) {
+    const ExpressionPtr a = S("a"), b = S("b"), c = S("c"), d = S("d"), e = S("e");
+    const ExpressionPtr cases[] = {
+        Not(Not(Or(And(And(a, b), a), c))),
+        Or(Not(Not(Not(b))), Or(Not(Or(Not(Not(Not(d))), And(Not(And(c, c)), And(Not(b), And(d, b))))),
+                                Or(Not(Not(And(e, Not(c)))), e))),
+        Not(Xor(And(a, a), Or(b, And(b, a)))),
+        Xor(Not(Or(And(a, Not(a)), b)), And(Or(a, a), c)),
+        And(Or(Or(a, b), Or(a, b)), And(And(a, a), Or(b, a))),
+    };
+    for (const ExpressionPtr& expr : cases) {
+        const SumOfProducts raw = reference::expand(expr);
+        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        EXPECT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
+        EXPECT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
+    }
+}
+
+// Long chains of operators on sums of many terms, as long sources build
+// them: ANDs with literals that some terms hold, some hold the complement of
+// and some lack, ORs that add terms at either end, now and then a product
+// with a sum of two terms.
+TEST(Differential, SynthesisExpansionOfLongOperatorChains) {
+    std::mt19937 random(777);
+    auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g"};
+    auto literal = [&]() {
+        ExpressionPtr signal = S(names[static_cast<std::size_t>(below(static_cast<int>(names.size())))]);
+        return below(3) == 0 ? Not(signal) : signal;
+    };
+    auto product = [&](int length) {
+        ExpressionPtr term = literal();
+        for (int i = 1; i < length; ++i) term = And(term, literal());
+        return term;
+    };
+    for (int round = 0; round < 300; ++round) {
+        ExpressionPtr expr = product(1 + below(3));
+        for (int i = 0, terms = 17 + below(60); i < terms; ++i) expr = Or(expr, product(1 + below(4)));
+        for (int step = 0; step < 40; ++step) {
+            switch (below(6)) {
+                case 0:
+                case 1:
+                    expr = And(expr, literal());
+                    break;
+                case 2:
+                    expr = And(product(1 + below(2)), expr);
+                    break;
+                case 3:
+                    expr = Or(expr, product(1 + below(3)));
+                    break;
+                case 4:
+                    expr = Or(product(1 + below(3)), expr);
+                    break;
+                default:
+                    if (below(8) == 0) expr = And(expr, Or(literal(), literal()));
+                    break;
+            }
+        }
+        SumOfProducts raw;
+        try {
+            raw = ReferenceBudget().expand(expr);
+        } catch (const ReferenceBudget::Exceeded&) {
+            continue;
+        }
+        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
+        if (round % 10 == 0) {
+            ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
+        }
+    }
 }
 
 }  // namespace

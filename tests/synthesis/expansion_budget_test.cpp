@@ -78,6 +78,15 @@ TEST(ExpansionBudget, TermAndWidthLimits) {
         {"XOR chain of 4 signals: 735 terms", xorChain(4), true},
         {"XOR chain of 5 signals", xorChain(5), false},
         {"Not(1) has no term to complement", Not(Not(C(true))), true},
+        // A complement has the product of its operand's term lengths, not width^terms.
+        {"complement of a 16-literal term and 12 single literals: 16", Not(Or(wideProduct(0, 16), sumOfSignals(12))),
+         true},
+        {"complement of terms of 64 and 64 literals: 4096", Not(Or(wideProduct(0, 64), wideProduct(100, 64))), true},
+        {"complement of terms of 64 and 65 literals: 4160", Not(Or(wideProduct(0, 64), wideProduct(100, 65))), false},
+        {"complement with an empty term has no term", Not(Or(sumOfPairs(13), C(true))), true},
+        // A product with no term has no width.
+        {"0 times 8192 literals times 8193 literals", And(And(C(false), wideProduct(0, 8192)), wideProduct(0, 8193)),
+         true},
     };
     for (const auto& c : cases) EXPECT_EQ(withinBudget(c.expr), c.within) << c.label;
 }

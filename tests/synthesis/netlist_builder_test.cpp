@@ -368,6 +368,20 @@ TEST(BuildNetlist, AtfExpansionsAreBounded) {
     EXPECT_EQ(netlist.outputs[1].logic.size(), 8u);  // the XOR of four signals
 }
 
+// The budget counts what the expansion builds: the complement of a sum takes
+// one literal from each term, so a wide term among single literals stays small.
+TEST(BuildNetlist, AtfBudgetCountsTheComplementExactly) {
+    ExpressionPtr wide = S("A");
+    for (const char* name : {"B", "C", "D", "E", "F", "G", "H"}) wide = And(wide, S(name));
+    ExpressionPtr sum = wide;
+    for (const char* name : {"I", "J", "K", "L"}) sum = Or(sum, S(name));
+    Design design = atfDesign("ATF1504AS");
+    design.equations = {{"Y", Not(sum)}};
+    EXPECT_EQ(show(only(buildNetlist(design)).logic),
+              "[[!A, !I, !J, !K, !L], [!B, !I, !J, !K, !L], [!C, !I, !J, !K, !L], [!D, !I, !J, !K, !L], "
+              "[!E, !I, !J, !K, !L], [!F, !I, !J, !K, !L], [!G, !I, !J, !K, !L], [!H, !I, !J, !K, !L]]");
+}
+
 TEST(BuildNetlist, SplitXorIsBoundedByItsOperandsOnly) {
     // The whole XOR would expand to 12 + 4096 terms, but a split expands only the operands.
     ExpressionPtr pairs;

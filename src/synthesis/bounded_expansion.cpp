@@ -1,0 +1,379 @@
+#include "synthesis/bounded_expansion.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "synthesis/expansion_plan.h"
+#include "synthesis/expression_fold.h"
+#include "synthesis/literal_marks.h"
+#include "synthesis/sequence_sop.h"
+#include "synthesis/term_set.h"
+
+namespace {
+
+// Builds every node of the plan in each form its parents take, operands
+// first; a node's value is released once its last parent has taken it.
+class Expander {
+public:
+    // Counts the plan's uses down as parents take the values.
+    Expander(ExpansionPlan& plan, const SignalTable& signals, const ExpansionBudget& budget)
+        : plan_(plan),
+          budget_(budget),
+          marks_(2 * plan.signalNames.size()),
+          compareMarks_(2 * plan.signalNames.size()),
+          slots_(plan.nodes.size(), kNoSlot) {
+        codes_.reserve(plan.signalNames.size());
+        for (const std::string& name : plan.signalNames) codes_.push_back(signals.code(name, false));
+    }
+
+    TermSet run() {
+        for (std::size_t i = 0; i < plan_.nodes.size(); ++i) build(i);
+        return std::move(*pool_[slots_.back()].sets);
+    }
+
+private:
+    struct Values {
+        std::optional<TermSet> sets;
+        std::optional<SequenceSop> sequences[2];  // Sequences, Raw
+    };
+
+    void build(std::size_t index) {
+        const PlannedNode& planned = plan_.nodes[index];
+        if (planned.fault != PlannedNode::Fault::None) {
+            throw std::runtime_error(planned.fault == PlannedNode::Fault::Absent ? kNullExpressionMessage
+                                                                                : kUnknownExpressionMessage);
+        }
+        slots_[index] = allocateSlot();
+        Values& values = pool_[slots_[index]];
+        if (wants(planned, SopForm::Sets)) values.sets = buildNode<TermSet>(planned, SopForm::Sets);
+        for (SopForm form : {SopForm::Sequences, SopForm::Raw}) {
+            if (wants(planned, form)) values.sequences[slot(form)] = buildNode<SequenceSop>(planned, form);
+        }
+    }
+
+    static int slot(SopForm form) { return form == SopForm::Sequences ? 0 : 1; }
+
+    // Holders are reused: the values alive at once are few next to the nodes.
+    std::uint32_t allocateSlot() {
+        if (freeSlots_.empty()) {
+            pool_.emplace_back();
+            return static_cast<std::uint32_t>(pool_.size() - 1);
+        }
+        const std::uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+
+    template <typename Value>
+    Value buildNode(const PlannedNode& planned, SopForm form) {
+        switch (planned.kind) {
+            case ExpressionKind::Signal:
+                return literal<Value>(codes_[static_cast<std::size_t>(planned.signal)]);
+            case ExpressionKind::Constant:
+                return constant<Value>(planned.value);
+            case ExpressionKind::Not: {
+                const SequenceSop operand = take<SequenceSop>(planned.left, complementOperandForm(form));
+                const RawSize size = complementSize(operand);
+                return complement<Value>(operand, size, form);
+            }
+            case ExpressionKind::And: {
+                Value left = take<Value>(planned.left, form);
+                Value right = take<Value>(planned.right, form);
+                const RawSize size = budget_.product(left.raw(), right.raw());
+                return product(std::move(left), std::move(right), size, form);
+            }
+            case ExpressionKind::Or: {
+                Value left = take<Value>(planned.left, form);
+                Value right = take<Value>(planned.right, form);
+                const RawSize size = budget_.sum(left.raw(), right.raw());
+                return sum(std::move(left), std::move(right), size);
+            }
+            default:
+                return exclusiveOr<Value>(planned, form);
+        }
+    }
+
+    // L·R' followed by L'·R, each size checked before anything is built.
+    template <typename Value>
+    Value exclusiveOr(const PlannedNode& planned, SopForm form) {
+        const SopForm operandForm = complementOperandForm(form);
+        const SequenceSop leftOperand = take<SequenceSop>(planned.left, operandForm);
+        const SequenceSop rightOperand = take<SequenceSop>(planned.right, operandForm);
+        const RawSize leftComplementSize = complementSize(leftOperand);
+        const RawSize rightComplementSize = complementSize(rightOperand);
+        Value left = take<Value>(planned.left, form);
+        Value right = take<Value>(planned.right, form);
+        const RawSize firstSize = budget_.product(left.raw(), rightComplementSize);
+        const RawSize secondSize = budget_.product(leftComplementSize, right.raw());
+        const RawSize size = budget_.sum(firstSize, secondSize);
+        Value first = product(std::move(left), complement<Value>(rightOperand, rightComplementSize, form), firstSize, form);
+        Value second = product(complement<Value>(leftOperand, leftComplementSize, form), std::move(right), secondSize, form);
+        return sum(std::move(first), std::move(second), size);
+    }
+
+    template <typename Value>
+    Value take(std::int32_t operand, SopForm form) {
+        const std::size_t index = static_cast<std::size_t>(operand);
+        std::optional<Value>& stored = storedValue<Value>(index, form);
+        std::uint32_t* uses = plan_.nodes[index].uses;
+        if (--uses[static_cast<int>(form)] > 0) return *stored;
+        Value value = std::move(*stored);
+        stored.reset();
+        if (uses[0] == 0 && uses[1] == 0 && uses[2] == 0) freeSlots_.push_back(slots_[index]);
+        return value;
+    }
+
+    template <typename Value>
+    std::optional<Value>& storedValue(std::size_t index, SopForm form) {
+        if constexpr (std::is_same_v<Value, TermSet>) {
+            return pool_[slots_[index]].sets;
+        } else {
+            return pool_[slots_[index]].sequences[slot(form)];
+        }
+    }
+
+    RawSize complementSize(const SequenceSop& operand) const {
+        return budget_.complement(operand.size(), [&operand](std::uint64_t term) { return operand.length(term); });
+    }
+
+    template <typename Value>
+    Value literal(LiteralCode code) {
+        if constexpr (std::is_same_v<Value, TermSet>) {
+            TermSet set(RawSize{1, 1});
+            set.append(CodedTerm{code}, compareMarks_);
+            return set;
+        } else {
+            return SequenceSop::literal(code);
+        }
+    }
+
+    template <typename Value>
+    Value constant(bool value) {
+        if constexpr (std::is_same_v<Value, TermSet>) {
+            TermSet set(value ? RawSize{1, 0} : RawSize{});
+            if (value) set.append(CodedTerm{}, compareMarks_);
+            return set;
+        } else {
+            return SequenceSop::constant(value);
+        }
+    }
+
+    template <typename Value>
+    Value complement(const SequenceSop& operand, RawSize size, SopForm form) {
+        if constexpr (std::is_same_v<Value, TermSet>) {
+            return setComplement(operand, size);
+        } else {
+            return sequenceComplement(operand, size, form == SopForm::Sequences);
+        }
+    }
+
+    TermSet product(TermSet left, TermSet right, RawSize size, SopForm) {
+        if (left.size() == 0 || right.size() == 0) return TermSet(size);
+        // Sets: the AND with one term is the same from either side.
+        if (right.size() == 1) {
+            left.andTerm(right.onlyTerm(), compareMarks_);
+            left.setRaw(size);
+            return left;
+        }
+        if (left.size() == 1) {
+            right.andTerm(left.onlyTerm(), compareMarks_);
+            right.setRaw(size);
+            return right;
+        }
+        TermSet result(size);
+        result.reserve(left.size() * right.size());
+        left.forEach([&](const CodedTerm& l) {
+            right.forEach([&](const CodedTerm& r) {
+                marks_.markAll(l);
+                CodedTerm term = l;
+                for (LiteralCode code : r) {
+                    if (marks_.marked(code)) continue;
+                    if (marks_.marked(code ^ 1u)) return;
+                    term.push_back(code);
+                }
+                result.append(std::move(term), compareMarks_);
+            });
+        });
+        return result;
+    }
+
+    SequenceSop product(SequenceSop left, SequenceSop right, RawSize, SopForm form) {
+        if (left.size() == 0 || right.size() == 0) return SequenceSop::constant(false);
+        std::uint64_t lengthProduct = 1;
+        if (left.hasLiterals() && right.hasLiterals()) {
+            for (std::size_t i = 0; i < left.size() && lengthProduct < kLengthProductLimit; ++i) {
+                for (std::size_t j = 0; j < right.size() && lengthProduct < kLengthProductLimit; ++j) {
+                    lengthProduct = timesLength(lengthProduct, left.length(i) + right.length(j));
+                }
+            }
+        }
+        if (!left.hasLiterals() || !right.hasLiterals() || lengthProduct >= kLengthProductLimit) {
+            if (right.size() == 1) {
+                left.dropLiterals();
+                left.lengthen(right.length(0));
+                return left;
+            }
+            if (left.size() == 1) {
+                right.dropLiterals();
+                right.lengthen(left.length(0));
+                return right;
+            }
+            SequenceSop lengths;
+            lengths.dropLiterals();
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                for (std::size_t j = 0; j < right.size(); ++j) lengths.addLength(left.length(i) + right.length(j));
+            }
+            return lengths;
+        }
+        const bool deduplicate = form == SopForm::Sequences;
+        SequenceSop result;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            for (std::size_t j = 0; j < right.size(); ++j) {
+                CodedTerm term = left.literals(i);
+                if (deduplicate) {
+                    marks_.markAll(term);
+                    for (LiteralCode code : right.literals(j)) {
+                        if (!marks_.marked(code)) term.push_back(code);
+                    }
+                } else {
+                    term.insert(term.end(), right.literals(j).begin(), right.literals(j).end());
+                }
+                result.addTerm(std::move(term), left.length(i) + right.length(j));
+            }
+        }
+        return result;
+    }
+
+    TermSet sum(TermSet left, TermSet right, RawSize size) {
+        left.orWith(std::move(right), compareMarks_);
+        left.setRaw(size);
+        return left;
+    }
+
+    SequenceSop sum(SequenceSop left, SequenceSop right, RawSize) {
+        if (left.size() >= right.size()) {
+            left.append(std::move(right));
+        } else {
+            right.prepend(std::move(left));
+            left = std::move(right);
+        }
+        if (left.hasLiterals() && left.lengthProduct() >= kLengthProductLimit) left.dropLiterals();
+        return left;
+    }
+
+    // The complement as sets: the inverted literal of each one-literal term
+    // is in every term, so only the other terms' choices are enumerated.
+    TermSet setComplement(const SequenceSop& operand, RawSize size) {
+        TermSet result(size);
+        if (operand.size() == 0) {
+            result.append(CodedTerm{}, compareMarks_);
+            return result;
+        }
+        if (size.terms == 0) return result;
+        if (!operand.hasLiterals()) budget_.exceeded();  // reached only where the budget is not enforced
+        marks_.newRound();
+        CodedTerm base;
+        std::vector<const CodedTerm*> varying;
+        for (std::size_t i = 0; i < operand.size(); ++i) {
+            const CodedTerm& literals = operand.literals(i);
+            if (literals.size() > 1) {
+                varying.push_back(&literals);
+                continue;
+            }
+            const LiteralCode inverted = literals[0] ^ 1u;
+            if (marks_.marked(inverted)) continue;
+            if (marks_.marked(inverted ^ 1u)) return result;  // every term is contradictory
+            marks_.mark(inverted);
+            base.push_back(inverted);
+        }
+        std::vector<std::size_t> choice(varying.size(), 0);
+        while (true) {
+            CodedTerm term = base;
+            bool contradictory = false;
+            for (std::size_t k = 0; k < varying.size() && !contradictory; ++k) {
+                const LiteralCode inverted = (*varying[k])[choice[k]] ^ 1u;
+                if (marks_.marked(inverted)) continue;
+                if (marks_.marked(inverted ^ 1u)) {
+                    contradictory = true;
+                    break;
+                }
+                const auto chosen = term.begin() + static_cast<std::ptrdiff_t>(base.size());
+                if (std::find(chosen, term.end(), inverted ^ 1u) != term.end()) {
+                    contradictory = true;
+                } else if (std::find(chosen, term.end(), inverted) == term.end()) {
+                    term.push_back(inverted);
+                }
+            }
+            if (!contradictory) result.append(std::move(term), compareMarks_);
+            if (!advance(choice, [&varying](std::size_t k) { return varying[k]->size(); })) return result;
+        }
+    }
+
+    SequenceSop sequenceComplement(const SequenceSop& operand, RawSize size, bool deduplicate) {
+        if (operand.size() == 0) return SequenceSop::constant(true);
+        SequenceSop result;
+        if (size.terms == 0) return result;
+        const std::uint64_t width = operand.size();
+        std::uint64_t lengthProduct = 1;
+        for (std::uint64_t t = 0; t < size.terms && lengthProduct < kLengthProductLimit; ++t) {
+            lengthProduct = timesLength(lengthProduct, width);
+        }
+        if (lengthProduct >= kLengthProductLimit) {
+            result.dropLiterals();
+            for (std::uint64_t t = 0; t < size.terms; ++t) result.addLength(width);
+            return result;
+        }
+        if (!operand.hasLiterals()) budget_.exceeded();  // reached only where the budget is not enforced
+        std::vector<std::size_t> choice(operand.size(), 0);
+        do {
+            CodedTerm term;
+            term.reserve(operand.size());
+            marks_.newRound();
+            for (std::size_t k = 0; k < operand.size(); ++k) {
+                const LiteralCode inverted = operand.literals(k)[choice[k]] ^ 1u;
+                if (deduplicate) {
+                    if (marks_.marked(inverted)) continue;
+                    marks_.mark(inverted);
+                }
+                term.push_back(inverted);
+            }
+            result.addTerm(std::move(term), width);
+        } while (advance(choice, [&operand](std::size_t k) { return operand.literals(k).size(); }));
+        return result;
+    }
+
+    // The next choice, the last position varying fastest; false after the last.
+    template <typename SizeOf>
+    static bool advance(std::vector<std::size_t>& choice, SizeOf&& sizeOf) {
+        std::size_t k = choice.size();
+        while (k > 0 && ++choice[k - 1] == sizeOf(k - 1)) {
+            choice[k - 1] = 0;
+            --k;
+        }
+        return k > 0;
+    }
+
+    ExpansionPlan& plan_;
+    const ExpansionBudget& budget_;
+    std::vector<LiteralCode> codes_;  // of each signal of the plan, plain
+    LiteralMarks marks_;         // for building terms
+    LiteralMarks compareMarks_;  // for the term sets' own comparisons
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+    std::vector<Values> pool_;              // holders; a taken value leaves its optional empty
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> slots_;      // per node, its holder while some parent has yet to take it
+};
+
+}  // namespace
+
+CodedExpansion expandForMinimizer(const ExpressionPtr& expr, const ExpansionBudget& budget) {
+    ExpansionPlan plan = planExpansion(expr);
+    SignalTable signals(plan.signalNames);
+    CodedSop terms = Expander(plan, signals, budget).run().sortedTerms();
+    return CodedExpansion{std::move(signals), std::move(terms)};
+}
