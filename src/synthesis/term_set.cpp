@@ -131,7 +131,9 @@ void TermSet::prepend(CodedTerm term, LiteralMarks& marks) {
 
 void TermSet::orWith(TermSet&& other, LiteralMarks& marks) {
     if (other.live_ <= live_) {
-        other.forEach([&](const CodedTerm& term) { append(term, marks); });
+        for (Key key = other.firstKey(); key < other.endKey(); ++key) {
+            if (other.at(key).live) append(std::move(other.at(key).literals), marks);
+        }
         return;
     }
     // Put the fewer terms in front of the many.
@@ -188,7 +190,6 @@ void TermSet::andTermDirectly(const CodedTerm& term, LiteralMarks& marks) {
             }
             entry.literals.push_back(code);
             entry.hash ^= literalHash(code);
-            if (lookup_ && lookup_->counted) ++lookup_->occurrences[code];
         }
         if (contradictory) kill(key);
     }
