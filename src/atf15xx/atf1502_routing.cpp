@@ -6,6 +6,7 @@
 
 #include "atf15xx/atf1502_encoder.h"
 #include "atf15xx/atf1502_uim_table.h"
+#include "atf15xx/source_names.h"
 
 namespace {
 
@@ -53,20 +54,9 @@ std::vector<std::int32_t> takenUims(const ATF1502UimMap& labUims, const ATF1502F
 
 std::string ATF1502Encoder::physicalSourceName(const LabInput& input) const {
     const std::int32_t feedback = input.feedbackSource - 600;
-    if (feedback >= 1 && feedback <= ATF1502Device::kMacrocellCount) return "MC" + std::to_string(feedback) + "_FB";
-    if (input.pin <= 0) return "";
+    if (feedback >= 1 && feedback <= ATF1502Device::kMacrocellCount) return feedbackSourceName(feedback);
     // Pins in the numbering of the design's package.
-    const std::pair<std::int32_t, const char*> dedicated[] = {
-        {device.globalClearPin(), "R_PAD"},
-        {device.globalClockPin(2), "C2_PAD"},
-        {device.globalClockPin(1), "C1_PAD"},
-        {device.globalOutputEnablePin(1), "E1_PAD"},
-    };
-    for (const auto& [pin, name] : dedicated) {
-        if (pin == input.pin) return name;
-    }
-    if (const auto row = device.macrocellAtPin(input.pin)) return "M" + std::to_string(row->number) + "_PAD";
-    return "";
+    return pinSourceName(device, input.pin);
 }
 
 void ATF1502Encoder::routeLabInputs(const LabInputList& inputs, ATF1502UimMap& uims, ATF1502FuseMap& fuses) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "atf15xx/atf1504_uim_table.h"
+#include "atf15xx/source_names.h"
 
 namespace {
 
@@ -87,19 +88,9 @@ private:
 std::string ATF1504Routing::physicalSourceName(const ATF1504Chip& chip, const LabInput& input) {
     // A driven signal is read at its macrocell's feedback even when it has a pin.
     if (input.feedbackSource > kFeedbackBase && input.feedbackSource <= kFeedbackBase + kMacrocellCount) {
-        return "MC" + std::to_string(input.feedbackSource - kFeedbackBase) + "_FB";
+        return feedbackSourceName(input.feedbackSource - kFeedbackBase);
     }
-    const ATF1504Device& device = chip.device();
-    if (input.pin == device.globalClearPin()) return "R_PAD";
-    if (input.pin == device.globalClockPin(static_cast<int>(ClockSource::GCLK2))) return "C2_PAD";
-    if (input.pin == device.globalClockPin(static_cast<int>(ClockSource::GCLK1))) return "C1_PAD";
-    if (input.pin == device.globalOutputEnablePin(static_cast<int>(GlobalOeSource::GOE1))) return "E1_PAD";
-    if (input.pin <= 0) return "";
-    for (int number = 1; number <= kMacrocellCount; ++number) {
-        const ATF15xxMacrocell* macrocell = chip.macrocell(number);
-        if (macrocell != nullptr && macrocell->pin() == input.pin) return "M" + std::to_string(number) + "_PAD";
-    }
-    return "";
+    return pinSourceName(chip.device(), input.pin);
 }
 
 bool ATF1504Routing::assignLAB(ATF1504Chip& chip, ATF1502LAB lab, std::string& error) {

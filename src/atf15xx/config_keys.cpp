@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "atf15xx/source_names.h"
 #include "devices/atf1502_device.h"
 #include "devices/atf1504_device.h"
 #include "frontend/config_check.h"
@@ -38,23 +39,12 @@ std::string asciiLower(std::string text) {
 // The pad name of an INPUT pin in the package of `Device`, or nothing when the
 // pin is neither a dedicated global pin nor a macrocell pin.
 template <typename Device>
-std::optional<std::string> padName(const Device& device, std::int32_t pin) {
-    // The GOE2 input has no name of its own: it shares the GCLK2 pin.
-    if (pin == device.globalClearPin()) return "R_PAD";
-    if (pin == device.globalClockPin(2)) return "C2_PAD";
-    if (pin == device.globalClockPin(1)) return "C1_PAD";
-    if (pin == device.globalOutputEnablePin(1)) return "E1_PAD";
-    if (const auto row = device.macrocellAtPin(pin)) return "M" + std::to_string(row->number) + "_PAD";
-    return std::nullopt;
-}
-
-template <typename Device>
 std::optional<std::string> inputPadName(const Design& design, const std::string& signal) {
     std::optional<Device> device;
     for (const PinDecl& pin : design.pins) {
         if (pin.name != signal || pin.direction == PinDirection::OUTPUT) continue;
         if (!device) device.emplace(design.package);
-        if (auto name = padName(*device, pin.number)) return name;
+        if (std::string name = pinSourceName(*device, pin.number); !name.empty()) return name;
     }
     return std::nullopt;
 }
@@ -74,7 +64,7 @@ std::string macrocellOptionKey(const ConfigEntry& entry) {
 
 std::string globalOeSourceName(const Design& design, const FitResult& fit, const std::string& signal) {
     for (const MacrocellPlacement& placement : fit.placements) {
-        if (placement.signal == signal) return "MC" + std::to_string(placement.macrocell) + "_FB";
+        if (placement.signal == signal) return feedbackSourceName(placement.macrocell);
     }
     const auto pad = isATF1502Name(design.device) ? inputPadName<ATF1502Device>(design, signal)
                                                    : inputPadName<ATF1504Device>(design, signal);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "atf15xx/atf1502_uim_table.h"
+#include "atf15xx/source_names.h"
 #include "fitter/atf1502_fit.h"
 
 namespace fitter {
@@ -24,7 +25,7 @@ const ATF1502MacrocellInfo* firstFreeForNode(const ATF1502Device& device, const 
     for (const ATF1502MacrocellInfo& row : device.macrocells()) {
         if (state.used.contains(row.number)) continue;
         if (isJtagMacrocell(device, row.number)) continue;
-        if (!canRouteATF1502Source(feedbackName(row.number))) continue;
+        if (!canRouteATF1502Source(feedbackSourceName(row.number))) continue;
         return &row;
     }
     return nullptr;

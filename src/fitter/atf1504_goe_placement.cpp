@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "atf15xx/atf1504_global_fuses.h"
+#include "atf15xx/source_names.h"
 #include "fitter/atf1504_fit.h"
 
 namespace fitter {
@@ -99,7 +100,7 @@ GoeRequirements goeRequirementsOf(const Netlist& netlist, const PlacementMap<ATF
 bool feedbackReachesGoes(const GoeRequirements& requirements, const std::string& signal, std::int32_t macrocell) {
     const auto it = requirements.find(signal);
     if (it == requirements.end()) return true;
-    const std::string source = feedbackName(macrocell);
+    const std::string source = feedbackSourceName(macrocell);
     for (std::int32_t goe : it->second) {
         if (atf1504GoeSourceFuse(goe, source) == -1) return false;
     }

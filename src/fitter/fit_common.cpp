@@ -9,7 +9,6 @@ void recordFailure(FitResult& result, std::string message) {
     result.errors.push_back(std::move(message));
 }
 
-std::string feedbackName(std::int32_t macrocell) { return "MC" + std::to_string(macrocell) + "_FB"; }
 
 std::string controlWord(ControlTerm term) {
     switch (term) {

@@ -28,9 +28,6 @@ const Row* findPlacement(const PlacementMap<Row>& placements, const std::string&
 
 void recordFailure(FitResult& result, std::string message);
 
-// "MC<n>_FB": the macrocell's feedback as the switch matrix names it.
-std::string feedbackName(std::int32_t macrocell);
-
 // The single-term control functions beside an output's data terms. The
 // families take them in different orders; each keeps its own order list.
 enum class ControlTerm { OE, RESET, CE, PRESET };
