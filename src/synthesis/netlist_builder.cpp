@@ -39,6 +39,19 @@ bool isAtf1502(const std::string& device) {
     return device == "ATF1502AS" || device == "ATF1502ASV";
 }
 
+// Each equation of an ATF design takes a macrocell of its own, so a design
+// with more equations than macrocells can never fit. It is refused before
+// synthesis, whose cost grows with every equation.
+void checkMacrocellCount(const Design& design) {
+    if (!isAtfDevice(design.device)) return;
+    const std::size_t macrocells = isAtf1502(design.device) ? 32 : 64;
+    if (design.equations.size() > macrocells) {
+        throw std::runtime_error(design.device + " design needs " + std::to_string(design.equations.size()) +
+                                 " macrocells, one for each equation; the device has " +
+                                 std::to_string(macrocells));
+    }
+}
+
 // Synthesises the expressions of one design: minimize(toSumOfProducts(e)),
 // built in coded form. On the ATF devices, which get no NODE lowering and so
 // no size estimate before synthesis, every expansion is held to the budget;
@@ -199,6 +212,7 @@ Netlist buildNetlist(const Design& design) {
 
     for (const PinDecl& decl : design.pins) netlist.pins.push_back(netlistPinOf(decl));
 
+    checkMacrocellCount(design);
     const Synthesizer synthesizer(design.device);
     const DesignLookup lookup(design);
     for (const Equation& equation : design.equations) {

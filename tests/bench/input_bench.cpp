@@ -3,6 +3,7 @@
 // tens of thousands of NODEs and sources at the 1 MiB size limit.
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,21 @@ void synthesize(benchmark::State& state, const std::string& source) {
     state.counters["source_bytes"] = static_cast<double>(source.size());
 }
 
+// Validation, then the refusal of a design with more equations than the
+// device has macrocells: what a run of such a source costs.
+void validateAndRefuse(benchmark::State& state, const std::string& source) {
+    const Design design = parsed(source);
+    for (auto _ : state) {
+        validateDesign(design);
+        try {
+            buildNetlist(design);
+            state.SkipWithError("the design was not refused");
+        } catch (const std::runtime_error&) {
+        }
+    }
+    state.counters["source_bytes"] = static_cast<double>(source.size());
+}
+
 // 4096 terms, then 8000 ANDs with a literal they already hold.
 std::string repeatedLiteral(int) { return repeat("(a0 | b0) & ", 11) + "(a0 | b0)" + repeat(" & a0", 8000); }
 
@@ -133,7 +149,8 @@ void BM_DoubleComplementOfWideTerms(benchmark::State& state) {
 }
 BENCHMARK(BM_DoubleComplementOfWideTerms)->Unit(benchmark::kMillisecond);
 
-// 30000 NODEs, each with an equation that reads the next one.
+// 30000 NODEs, each with an equation that reads the next one: validated, then
+// refused for want of macrocells.
 void BM_ThirtyThousandNodes(benchmark::State& state) {
     std::vector<std::string> nodes;
     std::string equations;
@@ -141,11 +158,12 @@ void BM_ThirtyThousandNodes(benchmark::State& state) {
         nodes.push_back("n" + std::to_string(i));
         equations += "n" + std::to_string(i) + " = n" + std::to_string((i + 1) % 30000) + "\n";
     }
-    synthesize(state, atfSource({"c"}, nodes, equations + "y = c\n"));
+    validateAndRefuse(state, atfSource({"c"}, nodes, equations + "y = c\n"));
 }
 BENCHMARK(BM_ThirtyThousandNodes)->Unit(benchmark::kMillisecond);
 
-// 20000 NODEs with an equation and a CONFIG entry each: about 1 MB.
+// 20000 NODEs with an equation and a CONFIG entry each, about 1 MB: validated,
+// then refused for want of macrocells.
 void BM_TwentyThousandNodesWithConfig(benchmark::State& state) {
     std::vector<std::string> nodes;
     std::string equations;
@@ -153,7 +171,7 @@ void BM_TwentyThousandNodesWithConfig(benchmark::State& state) {
         nodes.push_back("n" + std::to_string(i));
         equations += "n" + std::to_string(i) + " = c\nCONFIG n" + std::to_string(i) + " LOW_POWER ON\n";
     }
-    synthesize(state, atfSource({"c"}, nodes, equations + "y = c\n"));
+    validateAndRefuse(state, atfSource({"c"}, nodes, equations + "y = c\n"));
 }
 BENCHMARK(BM_TwentyThousandNodesWithConfig)->Unit(benchmark::kMillisecond);
 

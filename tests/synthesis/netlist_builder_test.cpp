@@ -404,3 +404,31 @@ TEST(BuildNetlist, GalExpansionsAreLeftToNodeLowering) {
 }
 
 }  // namespace
+
+namespace {
+
+// One macrocell per equation: a design with more equations than the device
+// has macrocells is refused before anything is synthesised.
+TEST(BuildNetlist, RefusesMoreEquationsThanMacrocells) {
+    const struct {
+        const char* device;
+        std::size_t equations;
+        const char* error;
+    } cases[] = {
+        {"ATF1502AS", 32, "no error"},
+        {"ATF1502ASV", 33, "ATF1502ASV design needs 33 macrocells, one for each equation; the device has 32"},
+        {"ATF1504AS", 64, "no error"},
+        {"ATF1504ASV", 65, "ATF1504ASV design needs 65 macrocells, one for each equation; the device has 64"},
+    };
+    for (const auto& c : cases) {
+        Design design = atfDesign(c.device);
+        for (std::size_t i = 0; i < c.equations; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            design.nodes.push_back(node(name, false));
+            design.equations.push_back({name, Expression::signal("A")});
+        }
+        EXPECT_EQ(errorOf(design), c.error) << c.device;
+    }
+}
+
+}  // namespace
