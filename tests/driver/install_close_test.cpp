@@ -7,8 +7,6 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -47,23 +45,16 @@ TEST_F(InstallCloseTest, FailedCloseIsTheCompleteErrorAndLeavesTheEarlierOutput)
     };
     for (const auto& c : cases) {
         writeFile("design.jed", "old");
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (!refuseClose()) ::_exit(4);
+        const int status = statusOfChild([&] {
+            if (!refuseClose()) return 4;
             try {
                 installJedec("design.pld", "new text", c.style);
             } catch (const std::runtime_error& error) {
-                ::_exit(error.what() == std::string(c.message) ? 0 : 2);
-            } catch (...) {
-                ::_exit(5);
+                return error.what() == std::string(c.message) ? 0 : 2;
             }
-            ::_exit(3);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other message, 3: no error, 4: no filter, 5: other exception";
+            return 3;
+        });
+        EXPECT_EQ(status, 0) << "2: other message, 3: no error, 4: no filter, 5: other exception";
         EXPECT_EQ(readFile("design.jed"), "old");
         EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
     }

@@ -2,12 +2,9 @@
 // completed, and the file mode of the installed output.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,25 +63,18 @@ TEST_F(InstallErrors, UncreatableTemporaryFileGalRaisesTheLibrarysStreamFailure)
 TEST_F(InstallErrors, FailedGalWriteRaisesTheLibrarysStreamFailureAndRemovesTheTemporaryFile) {
     const std::string library = libraryStreamFailure();
     writeFile("design.jed", "old");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{8, 8};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = statusOfChild([&] {
+        limitFileSize();
         try {
             installJedec("design.pld", std::string(4096, 'x'), InstallStyle::GAL);
         } catch (const std::ios_base::failure& failure) {
-            ::_exit(failure.what() == library ? 0 : 2);
+            return failure.what() == library ? 0 : 2;
         } catch (...) {
-            ::_exit(4);
+            return 4;
         }
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other message, 3: no error, 4: not a stream failure";
+        return 3;
+    });
+    EXPECT_EQ(status, 0) << "2: other message, 3: no error, 4: not a stream failure";
     EXPECT_EQ(readFile("design.jed"), "old");
     EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
 }

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "vxc_process.h"
 
@@ -21,3 +27,27 @@ protected:
     TempDir work;
     std::filesystem::path previous;
 };
+
+// Runs `body` in a child process, so that the limits and filters it sets stay
+// there, and answers the status it returned; -1 when the child did not exit.
+inline int statusOfChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int status = 5;
+        try {
+            status = body();
+        } catch (...) {
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Files of this process may grow to 8 bytes; a longer write fails half-way.
+inline void limitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}

@@ -2,11 +2,9 @@
 // what is left on disk after each kind of failure.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <ios>
@@ -160,23 +158,16 @@ TEST_F(InstallTest, FailedWriteRemovesThePartlyWrittenTemporaryFile) {
                                          ? "Unable to complete temporary JEDEC file: design.jed.tmp"
                                          : "Unable to complete temporary ATF1504 JEDEC";
         writeFile("design.jed", "old");
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{8, 8};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int status = statusOfChild([&] {
+            limitFileSize();
             try {
                 installJedec("design.pld", std::string(4096, 'x'), style);
             } catch (const std::exception& error) {
-                ::_exit(error.what() == expected ? 0 : 2);
+                return error.what() == expected ? 0 : 2;
             }
-            ::_exit(3);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other message, 3: no error";
+            return 3;
+        });
+        EXPECT_EQ(status, 0) << "2: other message, 3: no error";
         EXPECT_EQ(readFile("design.jed"), "old");
         EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.pld"}));
     }
@@ -187,25 +178,18 @@ TEST_F(InstallTest, FailedWriteRemovesThePartlyWrittenTemporaryFile) {
 TEST_F(InstallTest, MessageNamesTheTemporaryFileActuallyUsed) {
     writeFile("design.jed.tmp", "stale");
     writeFile("design.jed", "old");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{8, 8};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = statusOfChild([&] {
+        limitFileSize();
         const std::string expected =
             "Unable to complete temporary JEDEC file: design.jed.tmp." + std::to_string(::getpid()) + "-1";
         try {
             installJedec("design.pld", std::string(4096, 'x'), InstallStyle::ATF1502);
         } catch (const std::exception& error) {
-            ::_exit(error.what() == expected ? 0 : 2);
+            return error.what() == expected ? 0 : 2;
         }
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other message, 3: no error";
+        return 3;
+    });
+    EXPECT_EQ(status, 0) << "2: other message, 3: no error";
     EXPECT_EQ(readFile("design.jed.tmp"), "stale");
     EXPECT_EQ(readFile("design.jed"), "old");
     EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.jed.tmp", "design.pld"}));
