@@ -26,7 +26,6 @@
 
 namespace {
 
-
 struct AtfFamily {
     std::size_t capacity;
     const char* fitFailedMessage;
