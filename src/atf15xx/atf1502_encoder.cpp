@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "atf15xx/config_fuses.h"
+
 namespace {
 
 // A global output enable that a macrocell's selection drives, and the mux
@@ -18,12 +20,8 @@ constexpr std::array<GlobalOeLine, 3> kGlobalOeLines = {{
     {OutputEnable::GOE6, 6, 30},  // "M23_PAD"
 }};
 
-constexpr std::int32_t kGoeMuxBits = 5;
-constexpr std::int32_t goeMuxFirstFuse(std::int32_t goe) { return 16720 + kGoeMuxBits * (6 - goe); }
-constexpr std::int32_t goePolarityFuse(std::int32_t goe) { return 16760 - goe; }
-
-constexpr std::int32_t kPolarityFirst = goePolarityFuse(6);
-constexpr std::int32_t kPolarityLast = goePolarityFuse(1);
+constexpr std::int32_t kPolarityFirst = atf1502GoePolarityFuse(6);
+constexpr std::int32_t kPolarityLast = atf1502GoePolarityFuse(1);
 // The fuses that keep the JTAG port usable for reprogramming: 16750 must be
 // 0 and these 1.
 constexpr std::int32_t kJtagRecoveryClear = 16750;
@@ -50,8 +48,8 @@ std::array<bool, 30> expectedGoeMuxFuses(const GlobalOeUse& used) {
     expected.fill(true);
     for (std::size_t line = 0; line < kGlobalOeLines.size(); ++line) {
         if (!used[line]) continue;
-        const std::int32_t offset = goeMuxFirstFuse(kGlobalOeLines[line].goe) - kATF1502GoeSelectFirst;
-        for (std::int32_t bit = 0; bit < kGoeMuxBits; ++bit) {
+        const std::int32_t offset = atf1502GoeSelectFuse(kGlobalOeLines[line].goe) - kATF1502GoeSelectFirst;
+        for (std::int32_t bit = 0; bit < kATF1502GoeCodeBits; ++bit) {
             expected[static_cast<std::size_t>(offset + bit)] = ((kGlobalOeLines[line].code >> bit) & 1) != 0;
         }
     }
@@ -115,10 +113,10 @@ void ATF1502Encoder::encodeGlobalConfig(const ATF1502Chip& chip, ATF1502FuseMap&
     for (std::size_t line = 0; line < kGlobalOeLines.size(); ++line) {
         if (!used[line]) continue;
         const GlobalOeLine& goe = kGlobalOeLines[line];
-        const std::int32_t first = goeMuxFirstFuse(goe.goe);
-        for (std::int32_t bit = 0; bit < kGoeMuxBits; ++bit) {
+        const std::int32_t first = atf1502GoeSelectFuse(goe.goe);
+        for (std::int32_t bit = 0; bit < kATF1502GoeCodeBits; ++bit) {
             fuses.set(static_cast<std::uint64_t>(first + bit), ((goe.code >> bit) & 1) != 0);
         }
-        fuses.set(static_cast<std::uint64_t>(goePolarityFuse(goe.goe)), true);  // active high
+        fuses.set(static_cast<std::uint64_t>(atf1502GoePolarityFuse(goe.goe)), true);  // active high
     }
 }
