@@ -7,6 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "devices/atf1502_device.h"
+#include "devices/atf1504_device.h"
+#include "frontend/config_check.h"
 #include "frontend/declaration_index.h"
 
 #include "synthesis/bounded_expansion.h"
@@ -31,20 +34,15 @@ std::runtime_error fastInputBypassesXor(const std::string& name) {
     return std::runtime_error("FAST_INPUT bypasses the XOR gate and cannot be combined with XOR on " + name);
 }
 
-bool isAtfDevice(const std::string& device) {
-    return device == "ATF1502AS" || device == "ATF1502ASV" || device == "ATF1504AS" || device == "ATF1504ASV";
-}
-
-bool isAtf1502(const std::string& device) {
-    return device == "ATF1502AS" || device == "ATF1502ASV";
-}
+bool isAtfDevice(const std::string& device) { return isATF1502Name(device) || isATF1504Name(device); }
 
 // Each equation of an ATF design takes a macrocell of its own, so a design
 // with more equations than macrocells can never fit. It is refused before
 // synthesis, whose cost grows with every equation.
 void checkMacrocellCount(const Design& design) {
     if (!isAtfDevice(design.device)) return;
-    const std::size_t macrocells = isAtf1502(design.device) ? 32 : 64;
+    const std::size_t macrocells = static_cast<std::size_t>(
+        isATF1502Name(design.device) ? ATF1502Device::kMacrocellCount : ATF1504Device::kMacrocellCount);
     if (design.equations.size() > macrocells) {
         throw std::runtime_error(design.device + " design needs " + std::to_string(design.equations.size()) +
                                  " macrocells, one for each equation; the device has " +
@@ -101,7 +99,7 @@ void synthesizeData(const Design& design, const Synthesizer& synthesizer, const 
             output.dedicatedXor = true;
             return;
         }
-        if (!isAtf1502(design.device)) throw xorNeedsOneTermOperand();
+        if (!isATF1502Name(design.device)) throw xorNeedsOneTermOperand();
     }
     output.logic = synthesizer.minimizedFormOf(expr);
 }
