@@ -31,8 +31,8 @@ struct AtfFamily {
     const char* fitFailedMessage;
 };
 
-constexpr AtfFamily kATF1502Family = {32, "Fitting failed; no JEDEC was produced"};
-constexpr AtfFamily kATF1504Family = {64, "ATF1504 fitting failed"};
+constexpr AtfFamily kATF1502Family = {ATF1502Device::kMacrocellCount, "Fitting failed; no JEDEC was produced"};
+constexpr AtfFamily kATF1504Family = {ATF1504Device::kMacrocellCount, "ATF1504 fitting failed"};
 
 // Every diagnostic of a failed fit is shown before the run ends; a successful
 // fit is reported before any fuse is computed.
