@@ -96,8 +96,8 @@ void ATF1502Encoder::encode(const ATF1502Chip& chip, ATF1502FuseMap& fuses) {
     }
     labAUims.clear();
     labBUims.clear();
-    routeLabInputs(chip.labAInputs(), labAUims, fuses);
-    routeLabInputs(chip.labBInputs(), labBUims, fuses);
+    routeLabInputs(ATF1502LAB::A, chip.labAInputs(), labAUims, fuses);
+    routeLabInputs(ATF1502LAB::B, chip.labBInputs(), labBUims, fuses);
     encodeGlobalConfig(chip, fuses);
     for (std::int32_t n = 1; n <= ATF1502Device::kMacrocellCount; ++n) {
         if (const ATF15xxMacrocell* mc = chip.macrocell(n)) encodeMacrocell(*mc, fuses);

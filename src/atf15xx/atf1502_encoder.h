@@ -12,6 +12,7 @@
 
 #include "atf15xx/atf1502_chip.h"
 #include "atf15xx/atf1502_fuse_map.h"
+#include "atf15xx/atf1502_lab.h"
 #include "devices/atf1502_device.h"
 #include "fusedb/atf1502_fuse_database.h"
 #include "synthesis/sop.h"
@@ -46,11 +47,11 @@ struct ATF1502Encoder {
     // The switch-matrix source of a LAB input ("MC5_FB", "M17_PAD", "R_PAD",
     // ...), or "" when it has none.
     std::string physicalSourceName(const LabInput& input) const;
-    // Gives every input of one LAB a UIM, records it in uims and writes its
-    // select fuses. A column pair carries one source: the LAB's own UIMs and
-    // their partners are taken, and so is any UIM, with its partner, that
-    // either LAB gave to another source.
-    void routeLabInputs(const LabInputList& inputs, ATF1502UimMap& uims, ATF1502FuseMap& fuses) const;
+    // Gives every input of one LAB a UIM that the LAB's rows read (LAB A the
+    // even UIMs, LAB B the odd), records it in uims and writes its select
+    // fuses. A source that both LABs take in gets a UIM in each.
+    void routeLabInputs(ATF1502LAB lab, const LabInputList& inputs, ATF1502UimMap& uims,
+                        ATF1502FuseMap& fuses) const;
     // The ISP/JTAG block and the global output enables the macrocells select.
     void encodeGlobalConfig(const ATF1502Chip& chip, ATF1502FuseMap& fuses) const;
     // Product terms PT1..PT5, then the configuration options.

@@ -52,7 +52,8 @@ std::int32_t atf1502ProductTermRow(std::int32_t mc, std::int32_t pt) {
 
 std::int32_t atf1502ProductTermColumn(std::int32_t uim, bool inverted) {
     if (uim < 1 || uim > 80) return -1;
-    // UIM lines 2j+1 and 2j+2 share the pair 16+2j, 17+2j; odd j swaps the forms.
+    // Pair 16+2j, 17+2j carries UIM 2j+2 in LAB A's rows and 2j+1 in LAB B's;
+    // odd j swaps the forms.
     const std::int32_t j = (uim - 1) / 2;
     return inverted ? 17 + 2 * j - j % 2 : 16 + 2 * j + j % 2;
 }

@@ -123,7 +123,3 @@ bool canRouteATF1502Source(std::string_view source);
 
 // The entry of a UIM; std::runtime_error "UIM location not found" when none.
 const ATF1502UimLocation& findATF1502Uim(std::int32_t uim);
-
-// The UIM that shares a column pair of the product-term rows with uim:
-// uim + 1 for odd, uim - 1 for even.
-constexpr std::int32_t atf1502UimPartner(std::int32_t uim) { return uim % 2 == 1 ? uim + 1 : uim - 1; }

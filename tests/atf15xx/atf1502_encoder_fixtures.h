@@ -27,8 +27,9 @@ inline std::int32_t rowOf(std::int32_t mc, std::int32_t pt) {
     return (mc - 1) * 480 + 96 * (mc % 2 == 1 ? 5 - pt : pt - 1);
 }
 
-// UIMs 2j+1 and 2j+2 share columns 16+2j and 17+2j; the true form takes the
-// first of the pair when j is even.
+// UIMs 2j+1 and 2j+2 use columns 16+2j and 17+2j, the odd one in LAB B's
+// rows and the even one in LAB A's; the true form takes the first of the pair
+// when j is even.
 inline std::int32_t trueColumnOf(std::int32_t uim) {
     const std::int32_t j = (uim - 1) / 2;
     return 16 + 2 * j + (j % 2);
@@ -101,8 +102,8 @@ inline std::optional<std::string> sourceSelectedBy(const ATF1502FuseMap& fuses, 
     return std::string(findATF1502Uim(uim).sources[cleared + 1].name);
 }
 
-// Each cleared column names the source its column pair carries; a pair whose
-// two UIMs hold different sources is a fault, since the term would read both.
+// Each cleared column names the source of the one UIM line that its pair
+// carries in the macrocell's LAB; a line that selects nothing is a fault.
 inline DecodedRow decodeRow(const ATF1502FuseMap& fuses, std::int32_t mc, std::int32_t pt) {
     const std::int32_t row = rowOf(mc, pt);
     DecodedRow decoded;
@@ -111,18 +112,14 @@ inline DecodedRow decodeRow(const ATF1502FuseMap& fuses, std::int32_t mc, std::i
     for (std::int32_t column = 16; column < 96; ++column) {
         if (fuses.get(static_cast<std::uint64_t>(row + column))) continue;
         const std::int32_t j = (column - 16) / 2;
-        const std::optional<std::string> odd = sourceSelectedBy(fuses, 2 * j + 1);
-        const std::optional<std::string> even = sourceSelectedBy(fuses, 2 * j + 2);
-        if (odd && even && *odd != *even) {
-            decoded.fault = "column " + std::to_string(column) + " carries " + *odd + " and " + *even;
+        const std::int32_t uim = mc <= 16 ? 2 * j + 2 : 2 * j + 1;
+        const std::optional<std::string> source = sourceSelectedBy(fuses, uim);
+        if (!source) {
+            decoded.fault = "column " + std::to_string(column) + " reads UIM " + std::to_string(uim) +
+                            ", which selects nothing";
             continue;
         }
-        if (!odd && !even) {
-            decoded.fault = "column " + std::to_string(column) + " carries no source";
-            continue;
-        }
-        const bool negated = column != trueColumnOf(2 * j + 1);
-        decoded.literals.insert({odd ? *odd : *even, negated});
+        decoded.literals.insert({*source, column != trueColumnOf(uim)});
     }
     return decoded;
 }

@@ -69,11 +69,11 @@ TEST(ATF1502Encode, TwoLabDesignReadsBackAsItsEquations) {
     encoder.encode(twoLabChip(), fuses);
 
     EXPECT_EQ(encoder.labAUims, (ATF1502UimMap{{"a", 2}, {"b", 6}, {"c", 42}}));
-    EXPECT_EQ(encoder.labBUims, (ATF1502UimMap{{"y", 66}}));
+    EXPECT_EQ(encoder.labBUims, (ATF1502UimMap{{"y", 65}}));
     EXPECT_FALSE(fuses.get(400));   // MC1 PT1 (row 384): a, UIM 2 true column 16
     EXPECT_FALSE(fuses.get(405));   // !b, UIM 6 complemented column 21
     EXPECT_FALSE(fuses.get(344));   // MC1 PT2 (row 288): c, UIM 42 true column 56
-    EXPECT_FALSE(fuses.get(8144));  // MC17 PT1 (row 8064): y, UIM 66 true column 80
+    EXPECT_FALSE(fuses.get(8144));  // MC17 PT1 (row 8064): y, UIM 65 true column 80
 
     EXPECT_EQ(decodeRow(fuses, 1, 1), literalRow({{"M22_PAD", false}, {"M5_PAD", true}}));
     EXPECT_EQ(decodeRow(fuses, 1, 2), literalRow({{"R_PAD", false}}));
@@ -100,9 +100,8 @@ TEST(ATF1502Encode, TwoLabDesignReadsBackAsItsEquations) {
 }
 
 // y on MC1 reads f1 (MC29), f2 (MC16) and the pad x on pin 36. f1 takes
-// UIM 2 and f2 UIM 16; x could only take UIM 1 or 15, which share their
-// columns with them.
-TEST(ATF1502Encode, InputsThatWouldShareAColumnPairAreRefused) {
+// UIM 2 and f2 UIM 16, the only UIMs of LAB A that offer x's pad.
+TEST(ATF1502Encode, AnInputWhoseLabHasNoFreeUimForItIsRefused) {
     ATF1502Chip chip;
     placed(chip, 1, {term({"f1", "f2", "x"})});
     placed(chip, 29, {term({"d"})});
@@ -119,9 +118,9 @@ TEST(ATF1502Encode, InputsThatWouldShareAColumnPairAreRefused) {
               "No UIM location can select source 'M22_PAD' for signal 'x'");
 }
 
-// y1 (MC1) = a; b (MC29) = a; y2 (MC17) = b. LAB A holds a on UIM 2; LAB B
-// must neither put MC29_FB there nor give a a second UIM of the same pair.
-TEST(ATF1502Encode, TheLabsShareAPadWithoutOverwritingEachOther) {
+// y1 (MC1) = a; b (MC29) = a; y2 (MC17) = b. Each LAB reads a on a UIM of
+// its own, both selecting the pad.
+TEST(ATF1502Encode, APadThatBothLabsReadTakesAUimInEach) {
     ATF1502Chip chip;
     placed(chip, 1, {term({"a"})});
     placed(chip, 17, {term({"b"})});
@@ -136,7 +135,8 @@ TEST(ATF1502Encode, TheLabsShareAPadWithoutOverwritingEachOther) {
     EXPECT_EQ(decodeRow(fuses, 1, 1), literalRow({{"M22_PAD", false}}));
     EXPECT_EQ(decodeRow(fuses, 17, 1), literalRow({{"MC29_FB", false}}));
     EXPECT_EQ(decodeRow(fuses, 29, 1), literalRow({{"M22_PAD", false}}));
-    EXPECT_EQ(encoder.labAUims.at("a"), encoder.labBUims.at("a"));
+    EXPECT_EQ(encoder.labAUims, (ATF1502UimMap{{"a", 2}}));
+    EXPECT_EQ(encoder.labBUims, (ATF1502UimMap{{"b", 1}, {"a", 15}}));
     EXPECT_NO_THROW(writeATF1502Jedec(fuses, false));
 }
 

@@ -1,7 +1,9 @@
 // LAB input routing of the ATF1502 encoder: source names and UIM choice.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atf15xx/atf1502_encoder.h"
@@ -59,38 +61,66 @@ TEST(ATF1502PhysicalSourceName, Tqfp44NamesThePadOfThePackagePin) {
     EXPECT_EQ(encoder.physicalSourceName({"s", 12, 605, 0}), "MC5_FB");
 }
 
-TEST(ATF1502RouteLabInputs, WorkedExample) {
+// The worked example in both LABs: LAB A takes the first even UIM that offers
+// each source, LAB B the first odd one, and each writes only its own UIMs.
+TEST(ATF1502RouteLabInputs, WorkedExampleInEachLab) {
+    const struct {
+        ATF1502LAB lab;
+        ATF1502UimMap uims;
+        std::vector<std::pair<std::int32_t, std::string>> selects;  // first select fuse, its five values
+        std::set<std::int64_t> written;
+    } cases[] = {
+        {ATF1502LAB::A,
+         {{"a", 2}, {"b", 12}, {"q", 18}},
+         {{16710, "01111"}, {16660, "10111"}, {16630, "11110"}},
+         {16710, 16661, 16634}},
+        {ATF1502LAB::B,
+         {{"a", 1}, {"b", 11}, {"q", 17}},
+         {{16715, "01111"}, {16665, "10111"}, {16635, "11110"}},
+         {16715, 16666, 16639}},
+    };
     const ATF1502Encoder encoder(ATF1502Device("PLCC44"));
-    ATF1502FuseMap fuses(16808);
-    ATF1502UimMap uims;
-    encoder.routeLabInputs(listOf({{"a", 36, 0}, {"b", 0, 629}, {"q", 43, 0}}), uims, fuses);
-
-    EXPECT_EQ(uims, (ATF1502UimMap{{"a", 2}, {"b", 12}, {"q", 18}}));
-    EXPECT_EQ(fuseText(fuses, 16710, 5), "01111");  // M22_PAD, slot 1 of UIM 2
-    EXPECT_EQ(fuseText(fuses, 16660, 5), "10111");  // MC29_FB, slot 2 of UIM 12
-    EXPECT_EQ(fuseText(fuses, 16630, 5), "11110");  // C1_PAD, slot 5 of UIM 18
-    std::set<std::int64_t> written;
-    for (const FuseWrite& write : fuses.writes()) written.insert(write.index);
-    EXPECT_EQ(written, (std::set<std::int64_t>{16710, 16661, 16634}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.lab));
+        ATF1502FuseMap fuses(16808);
+        ATF1502UimMap uims;
+        encoder.routeLabInputs(c.lab, listOf({{"a", 36, 0}, {"b", 0, 629}, {"q", 43, 0}}), uims, fuses);
+        EXPECT_EQ(uims, c.uims);
+        for (const auto& [first, bits] : c.selects) EXPECT_EQ(fuseText(fuses, first, 5), bits) << first;
+        std::set<std::int64_t> written;
+        for (const FuseWrite& write : fuses.writes()) written.insert(write.index);
+        EXPECT_EQ(written, c.written);
+    }
 }
 
 TEST(ATF1502RouteLabInputs, ListOrderDecides) {
     const ATF1502Encoder encoder(ATF1502Device("PLCC44"));
-    ATF1502FuseMap fuses(16808);
-    ATF1502UimMap uims;
-    encoder.routeLabInputs(listOf({{"b", 0, 629}, {"a", 36, 0}}), uims, fuses);
-    EXPECT_EQ(uims, (ATF1502UimMap{{"b", 2}, {"a", 16}}));
-    EXPECT_EQ(fuseText(fuses, 16710, 5), "10111");
-    EXPECT_EQ(fuseText(fuses, 16640, 5), "01111");
+    const struct {
+        ATF1502LAB lab;
+        ATF1502UimMap uims;
+    } cases[] = {
+        {ATF1502LAB::A, {{"b", 2}, {"a", 16}}},
+        {ATF1502LAB::B, {{"b", 1}, {"a", 15}}},
+    };
+    for (const auto& c : cases) {
+        ATF1502FuseMap fuses(16808);
+        ATF1502UimMap uims;
+        encoder.routeLabInputs(c.lab, listOf({{"b", 0, 629}, {"a", 36, 0}}), uims, fuses);
+        EXPECT_EQ(uims, c.uims);
+        EXPECT_EQ(selectBitsOf(fuses, c.uims.at("b")), "10111");
+        EXPECT_EQ(selectBitsOf(fuses, c.uims.at("a")), "01111");
+    }
 }
 
 TEST(ATF1502RouteLabInputs, EmptyListWritesNothing) {
     const ATF1502Encoder encoder(ATF1502Device("PLCC44"));
-    ATF1502FuseMap fuses(16808);
-    ATF1502UimMap uims;
-    encoder.routeLabInputs(LabInputList{}, uims, fuses);
-    EXPECT_TRUE(uims.empty());
-    EXPECT_TRUE(fuses.writes().empty());
+    for (const ATF1502LAB lab : {ATF1502LAB::A, ATF1502LAB::B}) {
+        ATF1502FuseMap fuses(16808);
+        ATF1502UimMap uims;
+        encoder.routeLabInputs(lab, LabInputList{}, uims, fuses);
+        EXPECT_TRUE(uims.empty());
+        EXPECT_TRUE(fuses.writes().empty());
+    }
 }
 
 TEST(ATF1502RouteLabInputs, UnnamedSourceIsRefusedBeforeItsEntry) {
@@ -98,54 +128,63 @@ TEST(ATF1502RouteLabInputs, UnnamedSourceIsRefusedBeforeItsEntry) {
     for (const Input& bad : {Input{"n", 0, 633}, Input{"n", 10, 0}, Input{"n", 0, 0}}) {
         ATF1502FuseMap fuses(16808);
         ATF1502UimMap uims;
-        EXPECT_EQ(runtimeErrorOf([&] { encoder.routeLabInputs(listOf({{"a", 36, 0}, bad}), uims, fuses); }),
+        EXPECT_EQ(runtimeErrorOf([&] {
+                      encoder.routeLabInputs(ATF1502LAB::A, listOf({{"a", 36, 0}, bad}), uims, fuses);
+                  }),
                   "Cannot identify physical source for signal 'n'");
         EXPECT_EQ(uims, (ATF1502UimMap{{"a", 2}}));
         EXPECT_EQ(fuses.writes().size(), 1U);
     }
 }
 
-// Three UIM pairs offer MC22_FB; each input takes one pair, so a fourth
-// input of the same source finds none.
-TEST(ATF1502RouteLabInputs, OneLabHoldsOneUimOfEachPair) {
+// Six UIMs offer MC22_FB, three to each LAB; a fourth input of that source
+// finds none, and nothing is written for it.
+TEST(ATF1502RouteLabInputs, EachLabReachesASourceOnlyThroughItsOwnUims) {
     const ATF1502Encoder encoder(ATF1502Device("PLCC44"));
-    ATF1502FuseMap fuses(16808);
-    ATF1502UimMap uims;
-    const LabInputList list = listOf({{"u", 0, 622}, {"v", 0, 622}, {"w", 0, 622}, {"z", 0, 622}});
-    EXPECT_EQ(runtimeErrorOf([&] { encoder.routeLabInputs(list, uims, fuses); }),
-              "No UIM location can select source 'MC22_FB' for signal 'z'");
-    EXPECT_EQ(uims, (ATF1502UimMap{{"u", 52}, {"v", 54}, {"w", 58}}));
-    for (std::int32_t partner : {51, 53, 57}) EXPECT_EQ(selectBitsOf(fuses, partner), "11111") << partner;
+    const struct {
+        ATF1502LAB lab;
+        ATF1502UimMap uims;
+    } cases[] = {
+        {ATF1502LAB::A, {{"u", 52}, {"v", 54}, {"w", 58}}},
+        {ATF1502LAB::B, {{"u", 51}, {"v", 53}, {"w", 57}}},
+    };
+    for (const auto& c : cases) {
+        ATF1502FuseMap fuses(16808);
+        ATF1502UimMap uims;
+        const LabInputList list = listOf({{"u", 0, 622}, {"v", 0, 622}, {"w", 0, 622}, {"z", 0, 622}});
+        EXPECT_EQ(runtimeErrorOf([&] { encoder.routeLabInputs(c.lab, list, uims, fuses); }),
+                  "No UIM location can select source 'MC22_FB' for signal 'z'");
+        EXPECT_EQ(uims, c.uims);
+        EXPECT_EQ(fuses.writes().size(), 3U);
+    }
 }
 
-// LAB A's UIM 2 carries M22_PAD. LAB B may share it for the same pad but
-// must not select another source into it or its partner.
-TEST(ATF1502RouteLabInputs, OtherLabKeepsItsSourcesAndSharesTheSamePad) {
+// The two UIMs of a pair belong to different LABs, so each LAB routes as if
+// the other were empty: LAB B's routing on a map that LAB A has written gives
+// what it gives on a new map, and the two UIMs of pair 0 hold different
+// sources.
+TEST(ATF1502RouteLabInputs, TheOtherLabsUimsDoNotMatter) {
     const ATF1502Encoder encoder(ATF1502Device("PLCC44"));
+    const LabInputList labAList = listOf({{"clk", 43, 0}, {"a", 36, 0}});
+    const LabInputList labBList = listOf({{"m", 0, 616}, {"a", 36, 0}});
+
+    ATF1502FuseMap alone(16808);
+    ATF1502UimMap labBAlone;
+    encoder.routeLabInputs(ATF1502LAB::B, labBList, labBAlone, alone);
+
     ATF1502FuseMap fuses(16808);
     ATF1502UimMap labA;
     ATF1502UimMap labB;
-    encoder.routeLabInputs(listOf({{"a", 36, 0}}), labA, fuses);
-    encoder.routeLabInputs(listOf({{"b", 0, 629}, {"a", 36, 0}}), labB, fuses);
+    encoder.routeLabInputs(ATF1502LAB::A, labAList, labA, fuses);
+    encoder.routeLabInputs(ATF1502LAB::B, labBList, labB, fuses);
 
-    EXPECT_EQ(labA, (ATF1502UimMap{{"a", 2}}));
-    EXPECT_EQ(labB, (ATF1502UimMap{{"b", 12}, {"a", 2}}));
-    EXPECT_EQ(selectBitsOf(fuses, 2), "01111");
-    EXPECT_EQ(selectBitsOf(fuses, 1), "11111");
-    EXPECT_EQ(selectBitsOf(fuses, 12), "10111");
-}
-
-TEST(ATF1502RouteLabInputs, ThePartnerOfAnotherLabsUimIsTakenToo) {
-    const ATF1502Encoder encoder(ATF1502Device("PLCC44"));
-    ATF1502FuseMap fuses(16808);
-    ATF1502UimMap labA;
-    ATF1502UimMap labB;
-    // C1_PAD first goes to UIM 2; MC16_FB would go to 2, then 16.
-    encoder.routeLabInputs(listOf({{"clk", 43, 0}}), labA, fuses);
-    encoder.routeLabInputs(listOf({{"m", 0, 616}}), labB, fuses);
-    EXPECT_EQ(labA.at("clk"), 2);
-    EXPECT_EQ(labB.at("m"), 16);
-    EXPECT_EQ(selectBitsOf(fuses, 1), "11111");
+    EXPECT_EQ(labA, (ATF1502UimMap{{"clk", 2}, {"a", 16}}));
+    EXPECT_EQ(labB, (ATF1502UimMap{{"m", 1}, {"a", 15}}));
+    EXPECT_EQ(labB, labBAlone);
+    EXPECT_EQ(selectBitsOf(fuses, 2), "11110");   // C1_PAD
+    EXPECT_EQ(selectBitsOf(fuses, 1), "11011");   // MC16_FB
+    EXPECT_EQ(selectBitsOf(fuses, 16), "01111");  // M22_PAD
+    EXPECT_EQ(selectBitsOf(fuses, 15), "01111");  // M22_PAD
 }
 
 }  // namespace

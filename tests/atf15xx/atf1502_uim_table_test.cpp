@@ -87,8 +87,25 @@ TEST(ATF1502UimTable, SelectGroupsTileTheUimBlockWithOneClearedFusePerSlot) {
     EXPECT_EQ(findATF1502Uim(80).firstSelectFuse, 16320);
 }
 
-TEST(ATF1502UimTable, PairsShareTheirSources) {
-    for (std::int32_t k = 1; k <= 40; ++k) EXPECT_EQ(sourcesOf(2 * k - 1), sourcesOf(2 * k)) << "pair " << k;
+// LAB B reads UIM 2j + 1 where LAB A reads UIM 2j + 2, so the two must offer
+// the same sources with the same codes for neither LAB to lose a source.
+TEST(ATF1502UimTable, PairsOfferTheSameSourcesWithTheSameCodes) {
+    for (std::int32_t j = 0; j < 40; ++j) {
+        SCOPED_TRACE(j);
+        const std::int32_t odd = 2 * j + 1;
+        const std::int32_t even = 2 * j + 2;
+        EXPECT_EQ(sourcesOf(odd), sourcesOf(even));
+        for (const UimSource& source : findATF1502Uim(even).sources) {
+            std::int32_t oddFirst = 0;
+            std::int32_t evenFirst = 0;
+            UimSelectBits oddBits{};
+            UimSelectBits evenBits{};
+            ASSERT_TRUE(atf1502UimSourceCode(odd, source.name, oddFirst, oddBits)) << source.name;
+            ASSERT_TRUE(atf1502UimSourceCode(even, source.name, evenFirst, evenBits)) << source.name;
+            EXPECT_EQ(bitsText(oddBits), bitsText(evenBits)) << source.name;
+            EXPECT_EQ(oddFirst, evenFirst + 5);
+        }
+    }
 }
 
 // The four quarters of the table are one quarter renumbered; a slip in

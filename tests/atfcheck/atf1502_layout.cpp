@@ -156,8 +156,9 @@ std::vector<CodedSource> uimSources(std::int32_t u) {
     return sources;
 }
 
-// UIMs 2j + 1 and 2j + 2 share column pair j in the rows of both LABs.
-std::vector<std::int32_t> uimsOfColumnPair(std::int32_t, std::int32_t pair) { return {2 * pair + 1, 2 * pair + 2}; }
+// Column pair j carries UIM 2j + 2 in the rows of LAB A (macrocells 1 to 16)
+// and UIM 2j + 1 in those of LAB B: each LAB reads 40 of the 80 lines.
+std::int32_t uimOfColumnPair(std::int32_t mc, std::int32_t pair) { return mc <= 16 ? 2 * pair + 2 : 2 * pair + 1; }
 
 std::int32_t trueColumnOfPair(std::int32_t, std::int32_t pair) { return 16 + 2 * pair + pair % 2; }
 
@@ -180,7 +181,7 @@ std::int32_t goePolarityFuse(std::int32_t n) { return 16760 - n; }
 const AtfLayout& atf1502Layout() {
     static const AtfLayout layout{
         AtfFamily::ATF1502, "ATF1502AS", 16808, 32, 80, kOptions, 15360, 960, 16750, 16786, 16802, "M17_PAD", false,
-        productTermRow, configFuse, uimFirstFuse, uimSources, uimsOfColumnPair, trueColumnOfPair,
+        productTermRow, configFuse, uimFirstFuse, uimSources, uimOfColumnPair, trueColumnOfPair,
         goeFirstFuse, goeSources, goePolarityFuse,
     };
     return layout;

@@ -168,14 +168,13 @@ std::vector<CodedSource> uimSources(std::int32_t u) {
 // The UIM's true column, from its number: 16 + 4j + 2x.
 std::int32_t uimTrueColumn(std::int32_t u) { return 16 + 4 * (((u - 1) % 80) / 4) + 2 * (u % 2 == 0 ? 1 : 0); }
 
-std::vector<std::int32_t> uimsOfColumnPair(std::int32_t mc, std::int32_t pair) {
-    std::vector<std::int32_t> uims;
+std::int32_t uimOfColumnPair(std::int32_t mc, std::int32_t pair) {
     for (std::int32_t u = 1; u <= 160; ++u) {
         if (labOfUim(u) == labOf(mc) && uimTrueColumn(u) == 16 + 2 * pair) {
-            uims.push_back(u);
+            return u;
         }
     }
-    return uims;
+    return 0;
 }
 
 std::int32_t trueColumnOfPair(std::int32_t, std::int32_t pair) { return 16 + 2 * pair; }
@@ -198,7 +197,7 @@ std::int32_t goePolarityFuse(std::int32_t n) { return 34137 + n; }
 const AtfLayout& atf1504Layout() {
     static const AtfLayout layout{
         AtfFamily::ATF1504, "ATF1504AS", 34192, 64, 160, kOptions, 30720, 1920, 34134, 34170, 34186, "M64_PAD", true,
-        productTermRow, configFuse, uimFirstFuse, uimSources, uimsOfColumnPair, trueColumnOfPair,
+        productTermRow, configFuse, uimFirstFuse, uimSources, uimOfColumnPair, trueColumnOfPair,
         goeFirstFuse, goeSources, goePolarityFuse,
     };
     return layout;

@@ -1,7 +1,6 @@
 // Fuses to product terms, UIM selections, macrocell modes and global lines.
 #include "atf_decoder.h"
 
-#include <set>
 #include <stdexcept>
 
 namespace atfcheck {
@@ -66,28 +65,21 @@ private:
     const std::vector<bool>& fuses_;
 };
 
-// The source that a column pair of macrocell mc's rows carries: the one
-// source that its UIMs select ("" none, "?" disagreeing UIMs or a bad code).
+// The source that a column pair of macrocell mc's rows carries: the one that
+// its UIM line selects ("" none, "?" a code that names no source).
 std::string pairSource(const AtfLayout& layout, const std::vector<std::string>& uims, std::int32_t mc,
                        std::int32_t pair, std::string& why) {
-    std::set<std::string> selected;
-    std::string carriers;
-    for (const std::int32_t u : layout.uimsOfColumnPair(mc, pair)) {
-        carriers += (carriers.empty() ? "UIM " : " and ") + std::to_string(u);
-        const std::string& source = uims[static_cast<std::size_t>(u - 1)];
-        if (!source.empty()) {
-            selected.insert(source);
-        }
+    const std::int32_t u = layout.uimOfColumnPair(mc, pair);
+    const std::string source = u >= 1 ? uims[static_cast<std::size_t>(u - 1)] : "";
+    const std::string line = "UIM " + std::to_string(u);
+    if (u < 1) {
+        why = "no UIM line feeds it";
+    } else if (source.empty()) {
+        why = line + " selects nothing";
+    } else if (source == "?") {
+        why = line + " holds a code that names no source";
     }
-    if (selected.empty()) {
-        why = carriers + " select nothing";
-        return "";
-    }
-    if (selected.size() > 1 || selected.count("?") != 0) {
-        why = carriers + " do not select one source";
-        return "?";
-    }
-    return *selected.begin();
+    return source;
 }
 
 DecodedTerm decodeRow(const AtfLayout& layout, const FuseReader& reader, const std::vector<std::string>& uims,

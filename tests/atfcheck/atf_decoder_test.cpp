@@ -57,11 +57,13 @@ TEST(AtfDecoder, BaselinesReadAsThePublishedDefaultSettings) {
 }
 
 // Macrocell 1, PT1 (fuses 384 to 479): a on UIM 2 ("M22_PAD"), NOT b on UIM 12
-// ("MC29_FB"); macrocell 17, PT1 (from 8064) reads b plain at column 27.
+// ("MC29_FB"). Macrocell 17, PT1 (from 8064) reads the same column pair 5
+// plain at column 27, which in LAB B is UIM 11 ("MC15_FB"), not UIM 12.
 TEST(AtfDecoder, Atf1502TermsReadTheirUimSources) {
     std::vector<bool> fuses = atftest::atf1502Baseline();
     atftest::setPattern(fuses, 16710, "01111");
     atftest::setPattern(fuses, 16660, "10111");
+    atftest::setPattern(fuses, 16665, "11011");
     atftest::programRow(fuses, 384, {16, 26});
     atftest::programRow(fuses, 8064, {27});
     atftest::programRow(fuses, 480, {});
@@ -77,8 +79,9 @@ TEST(AtfDecoder, Atf1502TermsReadTheirUimSources) {
     EXPECT_EQ(term.fault, "");
     const atfcheck::DecodedTerm& lab = chip.macrocells[16].terms[0];
     ASSERT_EQ(lab.literals.size(), 1U);
-    EXPECT_EQ(lab.literals[0].source, "MC29_FB");
+    EXPECT_EQ(lab.literals[0].source, "MC15_FB");
     EXPECT_FALSE(lab.literals[0].negated);
+    EXPECT_EQ(lab.fault, "");
     // Macrocell 2, PT1 starts at 480: all ones is constant true.
     EXPECT_FALSE(chip.macrocells[1].terms[0].off);
     EXPECT_TRUE(chip.macrocells[1].terms[0].literals.empty());
@@ -111,19 +114,23 @@ TEST(AtfDecoder, Atf1504TermsReadTheUimsOfTheirLab) {
     EXPECT_EQ(labB[1].source, "M50_PAD");
 }
 
-// Rows that no encoding writes: a column that no UIM line feeds, a UIM line
-// that selects nothing, and two UIMs of one ATF1502 column pair that disagree.
+// Rows that no encoding writes: a column that no UIM line feeds, a line that
+// selects nothing while the other LAB's UIM of the pair selects a source, and
+// a line whose code names no source.
 TEST(AtfDecoder, RowsWithoutADefinedMeaningSayWhy) {
     std::vector<bool> fuses = atftest::atf1502Baseline();
     atftest::programRow(fuses, 384, {5});
-    atftest::programRow(fuses, 288, {20});
-    atftest::setPattern(fuses, 16705, "01111");  // UIM 3: "MC31_FB"
-    atftest::setPattern(fuses, 16700, "10111");  // UIM 4: "MC30_FB"
-    atftest::programRow(fuses, 192, {18});
+    atftest::setPattern(fuses, 16705, "01111");  // UIM 3: "MC31_FB", LAB B's line of pair 1
+    atftest::programRow(fuses, 288, {18});       // LAB A reads pair 1 as UIM 4
+    atftest::setPattern(fuses, 16690, "00111");  // UIM 6: no source
+    atftest::programRow(fuses, 192, {21});
+    atftest::programRow(fuses, 8160 + 96, {18});  // macrocell 18, PT2: UIM 3
     const DecodedAtf chip = decodeAtf(AtfFamily::ATF1502, fuses);
     EXPECT_EQ(chip.macrocells[0].terms[0].fault, "connects column 5, which no UIM line feeds");
-    EXPECT_EQ(chip.macrocells[0].terms[1].fault, "reads column 20, where UIM 5 and 6 select nothing");
-    EXPECT_EQ(chip.macrocells[0].terms[2].fault, "reads column 18, where UIM 3 and 4 do not select one source");
+    EXPECT_EQ(chip.macrocells[0].terms[1].fault, "reads column 18, where UIM 4 selects nothing");
+    EXPECT_EQ(chip.macrocells[0].terms[2].fault, "reads column 21, where UIM 6 holds a code that names no source");
+    EXPECT_EQ(chip.macrocells[17].terms[1].fault, "");
+    EXPECT_EQ(chip.macrocells[17].terms[1].literals.at(0).source, "MC31_FB");
 }
 
 struct OptionCase {

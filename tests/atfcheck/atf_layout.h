@@ -54,11 +54,11 @@ struct AtfLayout {
     std::int32_t (*productTermRow)(std::int32_t mc, std::int32_t pt);
     // Fuse of a configuration cell of macrocell mc.
     std::int32_t (*configFuse)(std::int32_t mc, Cell cell);
-    // First select fuse of UIM u; its sources; the UIMs whose line enters
+    // First select fuse of UIM u; its sources; the one UIM whose line enters
     // column pair 0 to 39 of the rows of macrocell mc.
     std::int32_t (*uimFirstFuse)(std::int32_t u);
     std::vector<CodedSource> (*uimSources)(std::int32_t u);
-    std::vector<std::int32_t> (*uimsOfColumnPair)(std::int32_t mc, std::int32_t pair);
+    std::int32_t (*uimOfColumnPair)(std::int32_t mc, std::int32_t pair);
     // True column of the pair (the other is the complement).
     std::int32_t (*trueColumnOfPair)(std::int32_t mc, std::int32_t pair);
     // Global output enable n (1 to 6): first select fuse, sources, polarity

@@ -121,24 +121,43 @@ TEST(AtfLayout, Atf1504UimRowsKeepTheirMirrorRelations) {
     }
 }
 
+// The UIMs that the rows of each LAB's first macrocell read, by column pair.
+std::vector<std::int32_t> uimsRead(const AtfLayout& layout, std::initializer_list<std::int32_t> labFirstMacrocells) {
+    std::vector<std::int32_t> seen;
+    for (const std::int32_t mc : labFirstMacrocells) {
+        for (std::int32_t pair = 0; pair < 40; ++pair) {
+            seen.push_back(layout.uimOfColumnPair(mc, pair));
+        }
+    }
+    return seen;
+}
+
 // Each LAB's 40 UIMs own the 40 column pairs of its rows one to one.
 TEST(AtfLayout, Atf1504ColumnPairsBelongToOneUimOfTheLab) {
     const AtfLayout& layout = atfcheck::atf1504Layout();
-    std::vector<std::int32_t> seen;
-    for (const std::int32_t mc : {1, 17, 33, 49}) {
-        for (std::int32_t pair = 0; pair < 40; ++pair) {
-            const auto uims = layout.uimsOfColumnPair(mc, pair);
-            ASSERT_EQ(uims.size(), 1U) << mc << " " << pair;
-            seen.push_back(uims[0]);
-        }
-    }
+    std::vector<std::int32_t> seen = uimsRead(layout, {1, 17, 33, 49});
     std::sort(seen.begin(), seen.end());
     for (std::int32_t u = 1; u <= 160; ++u) {
         EXPECT_EQ(seen[static_cast<std::size_t>(u - 1)], u);
     }
-    EXPECT_EQ(layout.uimsOfColumnPair(1, 0), std::vector<std::int32_t>{1});
-    EXPECT_EQ(layout.uimsOfColumnPair(1, 1), std::vector<std::int32_t>{4});
-    EXPECT_EQ(layout.uimsOfColumnPair(49, 39), std::vector<std::int32_t>{78});
+    EXPECT_EQ(layout.uimOfColumnPair(1, 0), 1);
+    EXPECT_EQ(layout.uimOfColumnPair(1, 1), 4);
+    EXPECT_EQ(layout.uimOfColumnPair(49, 39), 78);
+}
+
+// The two LABs read disjoint halves of the 80 UIMs: LAB A the even ones,
+// LAB B the odd, both UIMs of a pair on the same column pair.
+TEST(AtfLayout, Atf1502LabAReadsTheEvenUimsAndLabBTheOdd) {
+    const AtfLayout& layout = atfcheck::atf1502Layout();
+    std::vector<std::int32_t> seen = uimsRead(layout, {1, 17});
+    std::sort(seen.begin(), seen.end());
+    for (std::int32_t u = 1; u <= 80; ++u) {
+        EXPECT_EQ(seen[static_cast<std::size_t>(u - 1)], u);
+    }
+    EXPECT_EQ(layout.uimOfColumnPair(1, 0), 2);
+    EXPECT_EQ(layout.uimOfColumnPair(16, 12), 26);
+    EXPECT_EQ(layout.uimOfColumnPair(17, 12), 25);
+    EXPECT_EQ(layout.uimOfColumnPair(32, 39), 79);
 }
 
 }  // namespace

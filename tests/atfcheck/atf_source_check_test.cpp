@@ -45,7 +45,7 @@ TEST(AtfSourceCheck, Atf1502CombinationalOutput) {
         {
             {"a literal dropped", {{404, true}}, "output 'y' (MC1) logic differs from the source where a=0 b=0 gives 1"},
             {"a UIM left empty", {{16693, true}},
-             "output 'y' (MC1) logic: MC1 PT1 reads column 20, where UIM 5 and 6 select nothing"},
+             "output 'y' (MC1) logic: MC1 PT1 reads column 20, where UIM 6 selects nothing"},
             {"XOR gate not inverted", {{15409, true}},
              "output 'y' (MC1) logic differs from the source where a=0 b=0 gives 1"},
             {"output disabled", {{15806, false}, {15807, false}, {15809, false}},
@@ -100,9 +100,9 @@ TEST(AtfSourceCheck, Atf1502CascadeReachesTheNextMacrocellOnly) {
     EXPECT_EQ(figures.productTerms, 2);
 
     // Macrocell 17 starts a group of eight: the sum that macrocell 16 passes
-    // on (cas_mux:sum, fuse 15457) reaches nothing.
+    // on (cas_mux:sum, fuse 15457) reaches nothing. LAB B reads a on UIM 5.
     std::vector<bool> fuses = atftest::atf1502Baseline();
-    atftest::setPattern(fuses, 16690, "11101");
+    atftest::setPattern(fuses, 16695, "11101");
     atftest::setPattern(fuses, 16700, "11011");
     atftest::programRow(fuses, 8064, {20});
     atftest::programRow(fuses, 7200, {19});
