@@ -1,0 +1,81 @@
+// The installation on every branch through the built executable, where the
+// file system gets in the way: a stale temporary file beside a long name.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "install_fixture.h"
+#include "vxc_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Branch {
+    const char* device;
+    std::string source;
+};
+
+const std::vector<Branch> kBranches = {
+    {"GAL16V8B", "DEVICE GAL16V8B\nPIN 2 a INPUT\nPIN 3 b INPUT\nPIN 19 y OUTPUT\ny = a & b\n"},
+    {"ATF1502AS", "DEVICE ATF1502AS\nPIN 4 a INPUT\nPIN 5 y OUTPUT\ny = a\n"},
+    {"ATF1504AS", "DEVICE ATF1504AS\nPIN 4 a INPUT\nPIN 8 y OUTPUT\ny = a\n"},
+};
+
+// What the run of `source` under a short name installs.
+std::string installedFromShortName(const std::string& source) {
+    TempDir work;
+    writeFile(work.path() / "short.pld", source);
+    const VxcRun run = runVxc({"short.pld"}, work.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    return readFile(work.path() / "short.jed");
+}
+
+// A killed run left base.jed.tmp; with a base name of 244 to 247 bytes the
+// plain name still fits the 255-byte name limit, a name with the process id
+// appended no longer does.
+TEST(InstallCorners, StaleTemporaryFileBesideALongNameDoesNotBlockARun) {
+    for (const Branch& branch : kBranches) {
+        const std::string expected = installedFromShortName(branch.source);
+        for (const std::size_t length : {244u, 247u}) {
+            SCOPED_TRACE(std::string(branch.device) + ", base name of " + std::to_string(length));
+            TempDir work;
+            const std::string base(length, 'n');
+            writeFile(work.path() / (base + ".pld"), branch.source);
+            writeFile(work.path() / (base + ".jed.tmp"), "left by a killed run");
+            const VxcRun run = runVxc({base + ".pld"}, work.path());
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.status, 0);
+            EXPECT_NE(run.out.find("JEDEC written: " + base + ".jed\n"), std::string::npos);
+            EXPECT_EQ(readFile(work.path() / (base + ".jed")), expected);
+            EXPECT_EQ(readFile(work.path() / (base + ".jed.tmp")), "left by a killed run");
+            EXPECT_EQ(listDirectory(work.path()),
+                      (std::vector<std::string>{base + ".jed", base + ".jed.tmp", base + ".pld"}));
+        }
+    }
+}
+
+// A base name of 248 bytes leaves room for the output name but not for the
+// plain temporary name: the branch's own create error, nothing written.
+TEST(InstallCorners, TemporaryNamePastTheNameLimitIsTheCreateError) {
+    const std::string base(248, 'n');
+    const std::vector<std::string> messages = {
+        libraryStreamFailure(),
+        "Unable to create temporary JEDEC file: " + base + ".jed.tmp",
+        "Unable to create temporary ATF1504 JEDEC",
+    };
+    for (std::size_t i = 0; i < kBranches.size(); ++i) {
+        SCOPED_TRACE(kBranches[i].device);
+        TempDir work;
+        writeFile(work.path() / (base + ".pld"), kBranches[i].source);
+        const VxcRun run = runVxc({base + ".pld"}, work.path());
+        EXPECT_EQ(run.err, "Compiler error: " + messages[i] + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(listDirectory(work.path()), std::vector<std::string>{base + ".pld"});
+    }
+}
+
+}  // namespace
