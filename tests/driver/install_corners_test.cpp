@@ -1,7 +1,9 @@
 // The installation on every branch through the built executable, where the
-// file system gets in the way: a stale temporary file beside a long name.
+// file system or the process's limits get in the way: a stale temporary file
+// beside a long name and a file-size limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -75,6 +77,31 @@ TEST(InstallCorners, TemporaryNamePastTheNameLimitIsTheCreateError) {
         EXPECT_EQ(run.err, "Compiler error: " + messages[i] + "\n");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(listDirectory(work.path()), std::vector<std::string>{base + ".pld"});
+    }
+}
+
+// Every output is larger than the limit, the report is not: the write fails,
+// the run says so in the branch's words and ends as any failed run does.
+TEST(InstallCorners, FileSizeLimitFailsTheWriteAndLeavesTheEarlierOutput) {
+    const std::vector<std::string> messages = {
+        libraryStreamFailure(),
+        "Unable to complete temporary JEDEC file: design.jed.tmp",
+        "Unable to complete temporary ATF1504 JEDEC",
+    };
+    for (std::size_t i = 0; i < kBranches.size(); ++i) {
+        SCOPED_TRACE(kBranches[i].device);
+        TempDir work;
+        writeFile(work.path() / "design.pld", kBranches[i].source);
+        writeFile(work.path() / "design.jed", "earlier output");
+        RunLimits limits;
+        limits.fileSizeBytes = 1024;
+        const VxcRun run = runVxc({"design.pld"}, work.path(), limits);
+        EXPECT_EQ(run.err, "Compiler error: " + messages[i] + "\n");
+        EXPECT_EQ(run.status, 1);
+        const std::string closing = std::string("\n") + kRule + "\n";
+        EXPECT_EQ(run.out.substr(run.out.size() - std::min(run.out.size(), closing.size())), closing);
+        EXPECT_EQ(readFile(work.path() / "design.jed"), "earlier output");
+        EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{"design.jed", "design.pld"}));
     }
 }
 
