@@ -13,12 +13,14 @@
 #include <system_error>
 #include <utility>
 
+#include "frontend/lexer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string sourceOverwriteError(const std::string& outputPath) {
-    return "JEDEC output would overwrite the source file: " + outputPath;
+    return "JEDEC output would overwrite the source file: " + printableFileName(outputPath);
 }
 
 // The GAL branch lets a failed stream raise the library's own error, as a
@@ -34,14 +36,14 @@ std::string createError(InstallStyle style, const std::string& temporaryPath) {
     if (style == InstallStyle::ATF1504) {
         return "Unable to create temporary ATF1504 JEDEC";
     }
-    return "Unable to create temporary JEDEC file: " + temporaryPath;
+    return "Unable to create temporary JEDEC file: " + printableFileName(temporaryPath);
 }
 
 std::string completeError(InstallStyle style, const std::string& temporaryPath) {
     if (style == InstallStyle::ATF1504) {
         return "Unable to complete temporary ATF1504 JEDEC";
     }
-    return "Unable to complete temporary JEDEC file: " + temporaryPath;
+    return "Unable to complete temporary JEDEC file: " + printableFileName(temporaryPath);
 }
 
 std::string installError(InstallStyle style, const std::error_code& code) {
@@ -190,7 +192,12 @@ std::string installJedec(const std::string& sourcePath, const std::string& text,
         throw std::runtime_error(completeError(style, temporaryPath));
     }
     if (style == InstallStyle::GAL) {
-        fs::rename(temporaryPath, outputPath);
+        try {
+            fs::rename(temporaryPath, outputPath);
+        } catch (const fs::filesystem_error& error) {
+            // The library's message, with the names in it shown safely.
+            throw std::runtime_error(printableFileName(error.what()));
+        }
     } else {
         std::error_code code;
         fs::rename(temporaryPath, outputPath, code);

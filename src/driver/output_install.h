@@ -29,6 +29,6 @@ std::string alternativeTemporaryPath(const std::string& temporaryPath, const std
 // the directory's name limit; a name held by another file or a link is left
 // alone. Removes the temporary file again, and only that, when a later step
 // fails. Throws std::runtime_error, whose messages name the temporary file
-// created; on the GAL path a file that cannot be created or completed raises
-// the stream library's own failure, and the rename its own error.
+// created, their control bytes shown as \xNN; on the GAL path a file that
+// cannot be created or completed raises the stream library's own failure.
 std::string installJedec(const std::string& sourcePath, const std::string& text, InstallStyle style);

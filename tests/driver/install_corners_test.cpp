@@ -1,12 +1,13 @@
 // The installation on every branch through the built executable, where the
 // file system or the process's limits get in the way: a stale temporary file
-// beside a long name and a file-size limit.
+// beside a long name, a file-size limit, and names with control bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "install_fixture.h"
@@ -103,6 +104,56 @@ TEST(InstallCorners, FileSizeLimitFailsTheWriteAndLeavesTheEarlierOutput) {
         EXPECT_EQ(readFile(work.path() / "design.jed"), "earlier output");
         EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{"design.jed", "design.pld"}));
     }
+}
+
+// An escape sequence that would clear the screen, a newline that would start
+// a forged line, DEL and a tab; the UTF-8 letter stays as it is.
+const std::string kOddName = "x\x1B[2J\ny\x7F\t\xC3\xB6";
+const std::string kOddNameShown = "x\\x1B[2J\\x0Ay\\x7F\\x09\xC3\xB6";
+
+TEST(InstallCorners, NamesShowTheirControlBytesInTheReport) {
+    TempDir work;
+    writeFile(work.path() / (kOddName + ".pld"), kBranches[0].source);
+    const VxcRun run = runVxc({kOddName + ".pld"}, work.path());
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string(kVersion) + kRule + "\n\n" +
+                           "Source: " + kOddNameShown + ".pld\n"
+                           "Device: GAL16V8B\n"
+                           "Parsing... OK\n"
+                           "Logic synthesis... OK\n"
+                           "Fitting... OK\n"
+                           "Resource usage:\n"
+                           "  Macrocells:    1 / 8\n"
+                           "  Product terms: 1\n"
+                           "  Outputs:       1\n"
+                           "JEDEC generation... OK\n"
+                           "JEDEC written: " + kOddNameShown + ".jed\n"
+                           "\n" + kRule + "\n");
+    EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{kOddName + ".jed", kOddName + ".pld"}));
+}
+
+TEST(InstallCorners, NamesShowTheirControlBytesInErrors) {
+    TempDir work;
+    const std::vector<std::pair<std::string, std::string>> arguments = {
+        {"-" + kOddName, "Error: Unknown option -" + kOddNameShown + "\n"},
+        {kOddName + ".pld", "Error: Cannot open " + kOddNameShown + ".pld\n"},
+    };
+    for (const auto& [argument, message] : arguments) {
+        const VxcRun run = runVxc({argument}, work.path());
+        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.status, 1);
+    }
+
+    // The rename's own message names both files.
+    writeFile(work.path() / (kOddName + ".pld"), kBranches[0].source);
+    fs::create_directories(work.path() / (kOddName + ".jed") / "inside");
+    const VxcRun run = runVxc({kOddName + ".pld"}, work.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("Compiler error: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(kOddNameShown + ".jed"), std::string::npos) << run.err;
 }
 
 }  // namespace

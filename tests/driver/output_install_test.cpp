@@ -221,6 +221,15 @@ TEST_F(InstallTest, MessageNamesTheTemporaryFileActuallyUsed) {
     EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.jed.tmp", "design.pld"}));
 }
 
+// The installer's own messages show the control bytes of the names in them.
+TEST_F(InstallTest, NamesInMessagesShowTheirControlBytes) {
+    EXPECT_EQ(installError("missing\x1B\n/design.pld", InstallStyle::ATF1502),
+              "Unable to create temporary JEDEC file: missing\\x1B\\x0A/design.jed.tmp");
+    writeFile("odd\n.jed", "source");
+    EXPECT_EQ(installError("odd\n.jed", InstallStyle::GAL),
+              "JEDEC output would overwrite the source file: odd\\x0A.jed");
+}
+
 // Forty runs installing one output at once: each gets a temporary file of
 // its own, every one succeeds, and the output is one of them whole.
 TEST_F(InstallTest, SimultaneousRunsEachSucceed) {
