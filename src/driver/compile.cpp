@@ -61,7 +61,7 @@ CompiledJedec compileSource(const std::string& sourcePath, const std::string& so
     const std::vector<Token> tokens = lexer.tokenize();
     Parser parser(tokens);
     Design design = parser.parse();
-    out << "Source: " << sourcePath << "\n"
+    out << "Source: " << printableFileName(sourcePath) << "\n"
         << "Device: " << design.device << "\n"
         << "Parsing... OK\n";
 

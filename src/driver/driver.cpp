@@ -5,6 +5,7 @@
 #include "driver/compile.h"
 #include "driver/report.h"
 #include "driver/source_file.h"
+#include "frontend/lexer.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool readCommandLine(const std::vector<std::string>& args, std::string& sourcePa
             continue;
         }
         if (!arg.empty() && arg.front() == '-') {
-            err << "Error: Unknown option " << arg << "\n";
+            err << "Error: Unknown option " << printableFileName(arg) << "\n";
             return false;
         }
         if (!sourcePath.empty()) {
@@ -59,7 +60,7 @@ int runCompiler(const std::vector<std::string>& args, std::ostream& out, std::os
 
     SourceFile source;
     if (!source.open(sourcePath)) {
-        err << "Error: Cannot open " << sourcePath << "\n";
+        err << "Error: Cannot open " << printableFileName(sourcePath) << "\n";
         err.flush();
         return 1;
     }

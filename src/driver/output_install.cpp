@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <ios>
@@ -12,12 +13,14 @@
 #include <system_error>
 #include <utility>
 
+#include "frontend/lexer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string sourceOverwriteError(const std::string& outputPath) {
-    return "JEDEC output would overwrite the source file: " + outputPath;
+    return "JEDEC output would overwrite the source file: " + printableFileName(outputPath);
 }
 
 // The GAL branch lets a failed stream raise the library's own error, as a
@@ -33,14 +36,14 @@ std::string createError(InstallStyle style, const std::string& temporaryPath) {
     if (style == InstallStyle::ATF1504) {
         return "Unable to create temporary ATF1504 JEDEC";
     }
-    return "Unable to create temporary JEDEC file: " + temporaryPath;
+    return "Unable to create temporary JEDEC file: " + printableFileName(temporaryPath);
 }
 
 std::string completeError(InstallStyle style, const std::string& temporaryPath) {
     if (style == InstallStyle::ATF1504) {
         return "Unable to complete temporary ATF1504 JEDEC";
     }
-    return "Unable to complete temporary JEDEC file: " + temporaryPath;
+    return "Unable to complete temporary JEDEC file: " + printableFileName(temporaryPath);
 }
 
 std::string installError(InstallStyle style, const std::error_code& code) {
@@ -59,12 +62,29 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return !code && same;
 }
 
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // Names tried after the plain temporary name, should a file (perhaps left by
 // a run that was killed, perhaps another run's) or a link hold it.
 constexpr int kTemporaryNameAttempts = 100;
 
-std::string alternativeTemporaryPath(const std::string& temporaryPath, int attempt) {
-    return temporaryPath + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+// Tells this run's names from another run's and from each other.
+std::string attemptTag(int attempt) {
+    std::string tag = ".";
+    tag += std::to_string(::getpid());
+    tag += '-';
+    tag += std::to_string(attempt);
+    return tag;
+}
+
+// Assumed where the file system does not tell its own limit.
+constexpr std::size_t kDefaultNameLimit = 255;
+
+// The longest file name the directory of `path` admits.
+std::size_t nameLimitFor(const std::string& path) {
+    const fs::path directory = fs::path(path).parent_path();
+    const long limit = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : kDefaultNameLimit;
 }
 
 // Creates a temporary file of this run's own: exclusively and without
@@ -73,8 +93,11 @@ std::string alternativeTemporaryPath(const std::string& temporaryPath, int attem
 // Sets temporaryPath to the name created.
 int createTemporary(std::string& temporaryPath, InstallStyle style) {
     const std::string plainPath = temporaryPath;
+    const std::size_t nameLimit = nameLimitFor(plainPath);
     for (int attempt = 0; attempt <= kTemporaryNameAttempts; ++attempt) {
-        if (attempt > 0) temporaryPath = alternativeTemporaryPath(plainPath, attempt);
+        if (attempt > 0) {
+            temporaryPath = alternativeTemporaryPath(plainPath, attemptTag(attempt), nameLimit);
+        }
         const int fd =
             ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
@@ -143,6 +166,17 @@ std::string jedecOutputPath(const std::string& sourcePath) {
 
 std::string temporaryPathFor(const std::string& outputPath) { return outputPath + ".tmp"; }
 
+std::string alternativeTemporaryPath(const std::string& temporaryPath, const std::string& tag, std::size_t nameLimit) {
+    const std::size_t slash = temporaryPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t kept = temporaryPath.size() - nameStart;
+    if (kept + tag.size() > nameLimit) {
+        kept = nameLimit > tag.size() ? nameLimit - tag.size() : 0;
+        while (kept > 0 && isUtf8Continuation(temporaryPath[nameStart + kept])) --kept;
+    }
+    return temporaryPath.substr(0, nameStart + kept) + tag;
+}
+
 std::string installJedec(const std::string& sourcePath, const std::string& text, InstallStyle style) {
     const std::string outputPath = jedecOutputPath(sourcePath);
     if (isSameFile(sourcePath, outputPath)) {
@@ -158,7 +192,12 @@ std::string installJedec(const std::string& sourcePath, const std::string& text,
         throw std::runtime_error(completeError(style, temporaryPath));
     }
     if (style == InstallStyle::GAL) {
-        fs::rename(temporaryPath, outputPath);
+        try {
+            fs::rename(temporaryPath, outputPath);
+        } catch (const fs::filesystem_error& error) {
+            // The library's message, with the names in it shown safely.
+            throw std::runtime_error(printableFileName(error.what()));
+        }
     } else {
         std::error_code code;
         fs::rename(temporaryPath, outputPath, code);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "frontend/lexer.h"
+
 void printReportFooter(std::ostream& out) { out << "\n" << kFrameRule << "\n"; }
 
 ResourceUsage galResourceUsage(const Netlist& netlist, std::size_t capacity) {
@@ -25,5 +27,5 @@ void printResourceReport(std::ostream& out, const ResourceUsage& usage) {
 
 void printJedecWritten(std::ostream& out, const std::string& outputPath) {
     out << "JEDEC generation... OK\n"
-        << "JEDEC written: " << outputPath << "\n";
+        << "JEDEC written: " << printableFileName(outputPath) << "\n";
 }

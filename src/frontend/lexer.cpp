@@ -61,15 +61,14 @@ TokenKind punctuationKind(char c) {
     }
 }
 
-}  // namespace
-
-std::string printableTokenText(const std::string& text) {
+// Writes every byte that `shown` refuses as \xNN.
+std::string escapeBytes(const std::string& text, bool (*shown)(unsigned char)) {
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string printable;
     printable.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte <= 0x7E) {
+        if (shown(byte)) {
             printable += c;
         } else {
             printable += "\\x";
@@ -79,6 +78,16 @@ std::string printableTokenText(const std::string& text) {
     }
     return printable;
 }
+
+bool isPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E; }
+
+bool isNotControlByte(unsigned char byte) { return byte >= 0x20 && byte != 0x7F; }
+
+}  // namespace
+
+std::string printableTokenText(const std::string& text) { return escapeBytes(text, &isPrintableAscii); }
+
+std::string printableFileName(const std::string& name) { return escapeBytes(name, &isNotControlByte); }
 
 Lexer::Lexer(std::string source) : source(std::move(source)) {}
 

@@ -56,6 +56,12 @@ struct Token {
 // byte of an encoded character cannot garble it.
 std::string printableTokenText(const std::string& text);
 
+// A file name or command-line argument as a message shows it: only the
+// control bytes (0x00-0x1F, 0x7F) written as \xNN, so that no name can move
+// the terminal's cursor or start a line of its own, while a name in UTF-8
+// stays readable.
+std::string printableFileName(const std::string& name);
+
 class Lexer {
 public:
     explicit Lexer(std::string source);

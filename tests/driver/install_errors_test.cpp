@@ -23,20 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the stream library itself raises when a stream set to raise on its
-// fail and bad states fails, as an output file stream that cannot be opened.
-std::string libraryStreamFailure() {
-    try {
-        std::ofstream stream;
-        stream.open("missing/any.tmp", std::ios::binary | std::ios::trunc);
-        stream.exceptions(std::ios::failbit | std::ios::badbit);
-    } catch (const std::ios_base::failure& failure) {
-        return failure.what();
-    }
-    ADD_FAILURE() << "opening in a missing directory did not fail";
-    return "";
-}
-
 class InstallErrors : public InstallDirectoryTest {};
 
 // The GAL branch lets the stream raise its own error; the ATF branches word

@@ -9,7 +9,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <ios>
+#include <string>
 
 #include "vxc_process.h"
 
@@ -50,4 +53,18 @@ inline void limitFileSize() {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{8, 8};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// What the stream library itself raises when a stream set to raise on its
+// fail and bad states fails, as an output file stream that cannot be opened.
+inline std::string libraryStreamFailure() {
+    try {
+        std::ofstream stream;
+        stream.open("missing/any.tmp", std::ios::binary | std::ios::trunc);
+        stream.exceptions(std::ios::failbit | std::ios::badbit);
+    } catch (const std::ios_base::failure& failure) {
+        return failure.what();
+    }
+    ADD_FAILURE() << "opening in a missing directory did not fail";
+    return "";
 }

@@ -38,6 +38,32 @@ TEST(OutputPaths, ExtensionOfTheLastComponentBecomesJed) {
     EXPECT_EQ(temporaryPathFor("boards/cpu.rev2.jed"), "boards/cpu.rev2.jed.tmp");
 }
 
+// The name tried next beside a stale temporary file keeps as much of the
+// plain name as the limit leaves, in whole characters, and the directory part.
+TEST(OutputPaths, NameTriedNextFitsTheNameLimitBetweenCharacters) {
+    const std::string n244(244, 'n');
+    const std::string e3 = "\xE2\x82\xAC";  // three bytes, one character
+    const struct {
+        std::string plain;
+        std::size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"design.jed.tmp", 255, "design.jed.tmp.42-7"},
+        {n244 + ".jed.tmp", 255, n244 + ".jed.t.42-7"},
+        {"a/b/" + n244 + ".jed.tmp", 255, "a/b/" + n244 + ".jed.t.42-7"},
+        {n244 + ".jed.tmp", 252, n244 + ".je.42-7"},
+        {"x" + e3 + e3 + ".jed.tmp", 20, "x" + e3 + e3 + ".jed.tmp.42-7"},
+        {"x" + e3 + e3 + ".jed.tmp", 12, "x" + e3 + e3 + ".42-7"},
+        {"x" + e3 + e3 + ".jed.tmp", 11, "x" + e3 + ".42-7"},
+        {"x" + e3 + e3 + ".jed.tmp", 10, "x" + e3 + ".42-7"},
+        {"x" + e3 + e3 + ".jed.tmp", 8, "x.42-7"},
+        {"dir/" + e3 + ".jed.tmp", 6, "dir/.42-7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(alternativeTemporaryPath(c.plain, ".42-7", c.limit), c.expected) << c.plain << " " << c.limit;
+    }
+}
+
 class InstallTest : public InstallDirectoryTest {
 protected:
     std::string installError(const std::string& source, InstallStyle style) {
@@ -193,6 +219,15 @@ TEST_F(InstallTest, MessageNamesTheTemporaryFileActuallyUsed) {
     EXPECT_EQ(readFile("design.jed.tmp"), "stale");
     EXPECT_EQ(readFile("design.jed"), "old");
     EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.jed", "design.jed.tmp", "design.pld"}));
+}
+
+// The installer's own messages show the control bytes of the names in them.
+TEST_F(InstallTest, NamesInMessagesShowTheirControlBytes) {
+    EXPECT_EQ(installError("missing\x1B\n/design.pld", InstallStyle::ATF1502),
+              "Unable to create temporary JEDEC file: missing\\x1B\\x0A/design.jed.tmp");
+    writeFile("odd\n.jed", "source");
+    EXPECT_EQ(installError("odd\n.jed", InstallStyle::GAL),
+              "JEDEC output would overwrite the source file: odd\\x0A.jed");
 }
 
 // Forty runs installing one output at once: each gets a temporary file of

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -84,6 +85,11 @@ VxcRun runVxc(const std::vector<std::string>& args, const fs::path& workDir, Run
         if (limits.addressSpaceBytes > 0) {
             const rlimit space{limits.addressSpaceBytes, limits.addressSpaceBytes};
             ::setrlimit(RLIMIT_AS, &space);
+        }
+        if (limits.fileSizeBytes > 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit size{limits.fileSizeBytes, limits.fileSizeBytes};
+            ::setrlimit(RLIMIT_FSIZE, &size);
         }
         if (limits.seconds > 0) ::alarm(limits.seconds);  // survives the exec; SIGALRM ends the run
         ::execv(argv[0], argv.data());
