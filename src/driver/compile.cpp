@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/device_catalogue.h"
 #include "devices/gal_devices.h"
 #include "driver/atf_branch.h"
 #include "driver/report.h"
-#include "frontend/config_check.h"
 #include "frontend/design.h"
 #include "frontend/lexer.h"
 #include "frontend/parser.h"
@@ -75,7 +75,7 @@ CompiledJedec compileSource(const std::string& sourcePath, const std::string& so
     if (const GalBackEnd* backEnd = findGalBackEnd(netlist.device)) {
         return compileGal(*backEnd, netlist);
     }
-    if (isATF1504Name(netlist.device)) {
+    if (familyOf(netlist.device) == DeviceFamily::ATF1504) {
         return {compileATF1504(design, netlist, out), InstallStyle::ATF1504, ""};
     }
     return {compileATF1502(design, netlist, out), InstallStyle::ATF1502, ""};
