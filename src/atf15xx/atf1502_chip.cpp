@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "devices/atf1502_tables.h"
+
 namespace {
 
 template <typename List>
@@ -29,9 +31,9 @@ void resetMacrocells(std::vector<ATF15xxMacrocell>& list) {
 ATF1502Chip::ATF1502Chip() {
     labAMacrocells_.reserve(kMacrocellsPerLab);
     labBMacrocells_.reserve(kMacrocellsPerLab);
-    for (std::int32_t n = 1; n <= 2 * kMacrocellsPerLab; ++n) {
-        auto& lab = n <= kMacrocellsPerLab ? labAMacrocells_ : labBMacrocells_;
-        lab.emplace_back(n, kATF1502ChipPins[static_cast<std::size_t>(n - 1)]);
+    for (const atf1502::MacrocellRow& row : atf1502::kMacrocellRows) {
+        auto& lab = row.lab == 0 ? labAMacrocells_ : labBMacrocells_;
+        lab.emplace_back(row.number, row.plcc44);
     }
 }
 

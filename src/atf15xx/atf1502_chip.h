@@ -2,7 +2,6 @@
 // switch-matrix inputs of each block. The fitter fills it, the encoder reads it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,15 +15,8 @@ const ATF15xxMacrocell* findMacrocellByNumber(const std::vector<ATF15xxMacrocell
 // Resets every record, first to last; each keeps its number and pin.
 void resetMacrocells(std::vector<ATF15xxMacrocell>& list);
 
-// PLCC44 pads of macrocells 1 to 32. The chip is built without a package, so
-// a TQFP44 design sees these numbers too.
-inline constexpr std::array<std::int32_t, 32> kATF1502ChipPins = {
-    // LAB A, macrocells 1 to 16
-    4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21,
-    // LAB B, macrocells 17 to 32
-    41, 40, 39, 38, 37, 36, 34, 33, 32, 31, 29, 28, 27, 26, 25, 24,
-};
-
+// Each macrocell carries its PLCC44 pad. The chip is built without a package,
+// so a TQFP44 design sees these numbers too.
 class ATF1502Chip {
 public:
     static constexpr std::int32_t kMacrocellsPerLab = 16;

@@ -1,8 +1,10 @@
 #include "atf15xx/atf1504_jedec.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "atf15xx/atf_jedec_text.h"
+#include "devices/device_catalogue.h"
 
 namespace {
 
@@ -11,8 +13,14 @@ const char* const kFuseCountMessage = "Cannot write ATF1504 JEDEC with wrong fus
 const char* const kReservedMessage = "Refusing ATF1504 JEDEC with nonzero reserved fuse";
 const char* const kBaselineMessage = "Refusing unsafe ATF1504 JEDEC: recovery/security baseline changed";
 
+bool isPackagePinCount(int pinCount) {
+    const auto& packages = familyFacts(DeviceFamily::ATF1504).packages;
+    return std::any_of(packages.begin(), packages.end(),
+                       [pinCount](const DevicePackage& package) { return package.pinCount == pinCount; });
+}
+
 void checkSafety(const ATF1504FuseMap& fuses, bool configPresent, int pinCount) {
-    if (pinCount != 44 && pinCount != 84 && pinCount != 100) throw std::runtime_error(kPinCountMessage);
+    if (!isPackagePinCount(pinCount)) throw std::runtime_error(kPinCountMessage);
     if (fuses.size() != kATF1504FuseCount) throw std::runtime_error(kFuseCountMessage);
     for (int fuse = kATF1504ReservedFirst; fuse <= kATF1504ReservedLast; ++fuse) {
         if (fuses.get(fuse)) throw std::runtime_error(kReservedMessage);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "atf15xx/atf1504_uim_table.h"
+#include "devices/atf1504_device.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int atf1504ProductTermColumn(int uim, bool negated) {
 }
 
 int atf1504LabPosition(int mc) {
-    if (mc < 1 || mc > 64) return -1;
+    if (mc < 1 || mc > ATF1504Device::kMacrocellCount) return -1;
     return (mc - 1) % kMacrocellColumns;
 }
 

@@ -6,11 +6,11 @@
 
 #include "atf15xx/atf1504_uim_table.h"
 #include "atf15xx/source_names.h"
+#include "devices/atf1504_device.h"
 
 namespace {
 
 constexpr int kFeedbackBase = 600;
-constexpr int kMacrocellCount = 64;
 
 std::string cannotIdentifySource(const std::string& signal) {
     return "Cannot identify physical source for signal '" + signal + "'";
@@ -87,7 +87,7 @@ private:
 
 std::string ATF1504Routing::physicalSourceName(const ATF1504Chip& chip, const LabInput& input) {
     // A driven signal is read at its macrocell's feedback even when it has a pin.
-    if (input.feedbackSource > kFeedbackBase && input.feedbackSource <= kFeedbackBase + kMacrocellCount) {
+    if (input.feedbackSource > kFeedbackBase && input.feedbackSource <= kFeedbackBase + ATF1504Device::kMacrocellCount) {
         return feedbackSourceName(input.feedbackSource - kFeedbackBase);
     }
     return pinSourceName(chip.device(), input.pin);

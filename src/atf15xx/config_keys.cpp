@@ -9,6 +9,7 @@
 #include "atf15xx/source_names.h"
 #include "devices/atf1502_device.h"
 #include "devices/atf1504_device.h"
+#include "devices/device_catalogue.h"
 #include "frontend/config_check.h"
 
 namespace {
@@ -66,8 +67,8 @@ std::string globalOeSourceName(const Design& design, const FitResult& fit, const
     for (const MacrocellPlacement& placement : fit.placements) {
         if (placement.signal == signal) return feedbackSourceName(placement.macrocell);
     }
-    const auto pad = isATF1502Name(design.device) ? inputPadName<ATF1502Device>(design, signal)
-                                                   : inputPadName<ATF1504Device>(design, signal);
+    const auto pad = familyOf(design.device) == DeviceFamily::ATF1502 ? inputPadName<ATF1502Device>(design, signal)
+                                                                       : inputPadName<ATF1504Device>(design, signal);
     if (!pad) throw std::runtime_error(noFittedDriver(signal));
     return *pad;
 }

@@ -9,19 +9,19 @@ namespace {
 
 const char* const kBadPackageMessage = "ATF1502AS/ASV PACKAGE must be PLCC44 or TQFP44";
 
-const AtfPackagePins& packagePins(const std::string& package) {
-    if (package == atf1502::kPlcc44.name) return atf1502::kPlcc44;
-    if (package == atf1502::kTqfp44.name) return atf1502::kTqfp44;
-    throw std::runtime_error(kBadPackageMessage);
-}
+constexpr DeviceFamily kFamily = DeviceFamily::ATF1502;
+constexpr std::array<const AtfPackagePins*, 2> kPackagePins = {&atf1502::kPlcc44, &atf1502::kTqfp44};
+static_assert(atfPinTablesFollowCatalogue(kPackagePins, kFamily));
+static_assert(atf1502::kMacrocellRows.size() == ATF1502Device::kMacrocellCount);
 
 bool inDevice(std::int32_t mc) { return mc >= 1 && mc <= ATF1502Device::kMacrocellCount; }
 
 }  // namespace
 
 ATF1502Device::ATF1502Device(const std::string& packageText)
-    : package_(packageText.empty() ? std::string(atf1502::kPlcc44.name) : packageText),
-      pins_(&packagePins(package_)) {
+    : package_(packageText.empty() ? std::string(familyFacts(kFamily).defaultPackage) : packageText),
+      facts_(&atfPackageFacts(kFamily, package_, kBadPackageMessage)),
+      pins_(&atfPinTableOf(kPackagePins, kFamily, *facts_)) {
     const bool tqfp = pins_ == &atf1502::kTqfp44;
     macrocells_.reserve(atf1502::kMacrocellRows.size());
     for (const auto& row : atf1502::kMacrocellRows) {
@@ -30,7 +30,7 @@ ATF1502Device::ATF1502Device(const std::string& packageText)
     }
 }
 
-std::int32_t ATF1502Device::pinCount() const { return pins_->pinCount; }
+std::int32_t ATF1502Device::pinCount() const { return facts_->pinCount; }
 
 std::string_view ATF1502Device::packageName() const { return package_; }
 

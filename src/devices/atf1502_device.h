@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/device_catalogue.h"
 #include "devices/device_model.h"
 
 struct AtfPackagePins;
@@ -27,7 +28,7 @@ struct ATF1502MacrocellInfo {
 
 class ATF1502Device : public DeviceModel {
 public:
-    static constexpr std::int32_t kMacrocellCount = 32;
+    static constexpr std::int32_t kMacrocellCount = familyFacts(DeviceFamily::ATF1502).macrocells;
     // The macrocells whose pins carry the JTAG port (TDI, TMS, TCK, TDO) in
     // both packages.
     static constexpr std::array<std::int32_t, 4> kJtagMacrocells = {4, 9, 20, 25};
@@ -69,6 +70,7 @@ public:
 
 private:
     std::string package_;
+    const DevicePackage* facts_ = nullptr;  // the catalogue's row of the package
     const AtfPackagePins* pins_ = nullptr;  // constant table of the package
     std::vector<ATF1502MacrocellInfo> macrocells_;
 };

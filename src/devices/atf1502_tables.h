@@ -31,17 +31,15 @@ inline constexpr std::array<std::int32_t, 8> kPlcc44Power = {3, 10, 15, 22, 23, 
 inline constexpr std::array<std::int32_t, 8> kTqfp44Power = {4, 9, 16, 17, 24, 29, 36, 41};
 
 inline constexpr AtfPackagePins kPlcc44 = {
-    .name = "PLCC44", .pinCount = 44, .powerPins = kPlcc44Power,
+    .name = "PLCC44", .powerPins = kPlcc44Power,
     .jtagPins = {7, 13, 32, 38},
     .gclk1 = 43, .gclk2 = 2, .gclk3 = 41, .goe1 = 44, .goe6 = 34, .gclr = 1,
-    .pd1 = 0, .pd2 = 0,
 };
 
 inline constexpr AtfPackagePins kTqfp44 = {
-    .name = "TQFP44", .pinCount = 44, .powerPins = kTqfp44Power,
+    .name = "TQFP44", .powerPins = kTqfp44Power,
     .jtagPins = {1, 7, 26, 32},
     .gclk1 = 37, .gclk2 = 40, .gclk3 = 35, .goe1 = 38, .goe6 = 28, .gclr = 39,
-    .pd1 = 0, .pd2 = 0,
 };
 
 }  // namespace atf1502

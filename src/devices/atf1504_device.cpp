@@ -10,13 +10,11 @@ namespace {
 const char* const kBadPackageMessage =
     "ATF1504AS/ASV PACKAGE must be PLCC44, TQFP44, PLCC84 or TQFP100";
 
-const AtfPackagePins& packagePins(const std::string& package) {
-    for (const AtfPackagePins* pins :
-         {&atf1504::kPlcc44, &atf1504::kTqfp44, &atf1504::kPlcc84, &atf1504::kTqfp100}) {
-        if (package == pins->name) return *pins;
-    }
-    throw std::runtime_error(kBadPackageMessage);
-}
+constexpr DeviceFamily kFamily = DeviceFamily::ATF1504;
+constexpr std::array<const AtfPackagePins*, 4> kPackagePins = {&atf1504::kPlcc44, &atf1504::kTqfp44,
+                                                               &atf1504::kPlcc84, &atf1504::kTqfp100};
+static_assert(atfPinTablesFollowCatalogue(kPackagePins, kFamily));
+static_assert(atf1504::kMacrocellRows.size() == ATF1504Device::kMacrocellCount);
 
 std::int32_t rowPin(const atf1504::MacrocellRow& row, const AtfPackagePins* pins) {
     if (pins == &atf1504::kPlcc44) return row.plcc44;
@@ -30,8 +28,9 @@ bool inDevice(std::int32_t mc) { return mc >= 1 && mc <= ATF1504Device::kMacroce
 }  // namespace
 
 ATF1504Device::ATF1504Device(const std::string& packageText)
-    : package_(packageText.empty() ? std::string(atf1504::kPlcc84.name) : packageText),
-      pins_(&packagePins(package_)) {
+    : package_(packageText.empty() ? std::string(familyFacts(kFamily).defaultPackage) : packageText),
+      facts_(&atfPackageFacts(kFamily, package_, kBadPackageMessage)),
+      pins_(&atfPinTableOf(kPackagePins, kFamily, *facts_)) {
     macrocells_.reserve(atf1504::kMacrocellRows.size());
     for (const auto& row : atf1504::kMacrocellRows) {
         macrocells_.push_back(
@@ -39,7 +38,7 @@ ATF1504Device::ATF1504Device(const std::string& packageText)
     }
 }
 
-std::int32_t ATF1504Device::pinCount() const { return pins_->pinCount; }
+std::int32_t ATF1504Device::pinCount() const { return facts_->pinCount; }
 
 std::string_view ATF1504Device::packageName() const { return package_; }
 
@@ -64,7 +63,7 @@ std::int32_t ATF1504Device::globalClearPin() const { return pins_->gclr; }
 std::int32_t ATF1504Device::outputEnable1Pin() const { return pins_->goe1; }
 
 std::int32_t ATF1504Device::powerDownPin(std::int32_t n) const {
-    return n == 1 ? pins_->pd1 : pins_->pd2;
+    return n == 1 ? facts_->pd1 : facts_->pd2;
 }
 
 std::optional<ATF1504MacrocellInfo> ATF1504Device::macrocellAtPin(std::int32_t pin) const {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/device_catalogue.h"
 #include "devices/device_model.h"
 
 struct AtfPackagePins;
@@ -27,7 +28,7 @@ struct ATF1504MacrocellInfo {
 
 class ATF1504Device : public DeviceModel {
 public:
-    static constexpr std::int32_t kMacrocellCount = 64;
+    static constexpr std::int32_t kMacrocellCount = familyFacts(DeviceFamily::ATF1504).macrocells;
     // The macrocells whose pins carry the JTAG port (TDI, TMS, TCK, TDO) in
     // every package.
     static constexpr std::array<std::int32_t, 4> kJtagMacrocells = {8, 32, 48, 56};
@@ -76,6 +77,7 @@ public:
 
 private:
     std::string package_;
+    const DevicePackage* facts_ = nullptr;  // the catalogue's row of the package
     const AtfPackagePins* pins_ = nullptr;  // constant table of the package
     std::vector<ATF1504MacrocellInfo> macrocells_;
 };

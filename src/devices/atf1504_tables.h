@@ -95,31 +95,27 @@ inline constexpr std::array<std::int32_t, 16> kTqfp100Power = {
 
 // GOE6 has no package pin on this device.
 inline constexpr AtfPackagePins kPlcc44 = {
-    .name = "PLCC44", .pinCount = 44, .powerPins = kPlcc44Power,
+    .name = "PLCC44", .powerPins = kPlcc44Power,
     .jtagPins = {7, 13, 32, 38},
     .gclk1 = 43, .gclk2 = 2, .gclk3 = 41, .goe1 = 44, .goe6 = 0, .gclr = 1,
-    .pd1 = 11, .pd2 = 25,
 };
 
 inline constexpr AtfPackagePins kTqfp44 = {
-    .name = "TQFP44", .pinCount = 44, .powerPins = kTqfp44Power,
+    .name = "TQFP44", .powerPins = kTqfp44Power,
     .jtagPins = {1, 7, 26, 32},
     .gclk1 = 37, .gclk2 = 40, .gclk3 = 35, .goe1 = 38, .goe6 = 0, .gclr = 39,
-    .pd1 = 5, .pd2 = 19,
 };
 
 inline constexpr AtfPackagePins kPlcc84 = {
-    .name = "PLCC84", .pinCount = 84, .powerPins = kPlcc84Power,
+    .name = "PLCC84", .powerPins = kPlcc84Power,
     .jtagPins = {14, 23, 62, 71},
     .gclk1 = 83, .gclk2 = 2, .gclk3 = 81, .goe1 = 84, .goe6 = 0, .gclr = 1,
-    .pd1 = 20, .pd2 = 46,
 };
 
 inline constexpr AtfPackagePins kTqfp100 = {
-    .name = "TQFP100", .pinCount = 100, .powerPins = kTqfp100Power,
+    .name = "TQFP100", .powerPins = kTqfp100Power,
     .jtagPins = {4, 15, 62, 73},
     .gclk1 = 87, .gclk2 = 90, .gclk3 = 85, .goe1 = 88, .goe6 = 0, .gclr = 89,
-    .pd1 = 12, .pd2 = 42,
 };
 
 }  // namespace atf1504

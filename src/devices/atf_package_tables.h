@@ -1,16 +1,20 @@
 // The pin facts of one ATF15xx package, shared by the ATF1502 and ATF1504
-// models: the package differs, the questions and their rules do not.
+// models: the package differs, the questions and their rules do not. The pin
+// count and the power-down pins are the catalogue's.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
+#include "devices/device_catalogue.h"
+
 struct AtfPackagePins {
-    std::string_view name;
-    std::int32_t pinCount;
+    std::string_view name;  // the catalogue package these pins belong to
     std::span<const std::int32_t> powerPins;
     std::array<std::int32_t, 4> jtagPins;
     std::int32_t gclk1;
@@ -19,9 +23,35 @@ struct AtfPackagePins {
     std::int32_t goe1;
     std::int32_t goe6;   // 0 where the package has none
     std::int32_t gclr;
-    std::int32_t pd1;    // 0 on devices without power-down inputs
-    std::int32_t pd2;
 };
+
+// True when the family's pin tables name the catalogue's packages, one each,
+// in the catalogue's order.
+template <std::size_t N>
+constexpr bool atfPinTablesFollowCatalogue(const std::array<const AtfPackagePins*, N>& tables, DeviceFamily family) {
+    const std::span<const DevicePackage> packages = familyFacts(family).packages;
+    if (packages.size() != N) return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (tables[i]->name != packages[i].name) return false;
+    }
+    return true;
+}
+
+// The catalogue's row of the family's package of that name; throws
+// std::runtime_error(badPackageMessage) for a package the family lacks.
+inline const DevicePackage& atfPackageFacts(DeviceFamily family, std::string_view package,
+                                            const char* badPackageMessage) {
+    const DevicePackage* facts = findPackage(family, package);
+    if (facts == nullptr) throw std::runtime_error(badPackageMessage);
+    return *facts;
+}
+
+// The pin table of a catalogue package, from tables that follow the catalogue.
+template <std::size_t N>
+const AtfPackagePins& atfPinTableOf(const std::array<const AtfPackagePins*, N>& tables, DeviceFamily family,
+                                    const DevicePackage& facts) {
+    return *tables[static_cast<std::size_t>(&facts - familyFacts(family).packages.data())];
+}
 
 // TQFP44 pin of the die pad that sits at PLCC44 pin p: the TQFP numbering
 // starts six pads further round.

@@ -5,11 +5,12 @@
 #include <array>
 #include <span>
 
+#include "devices/device_catalogue.h"
+
 namespace {
 
 struct GalPins {
-    std::int32_t pinCount;
-    std::string_view package;
+    const DevicePackage& package;  // the family's one package
     std::int32_t ioFirst;  // the output-logic pins are one contiguous run
     std::int32_t ioLast;
     std::span<const std::int32_t> dedicatedInputs;
@@ -22,9 +23,9 @@ constexpr std::array<std::int32_t, 14> kGal20V8Inputs = {1, 2, 3, 4, 5, 6, 7,
                                                          8, 9, 10, 11, 13, 14, 23};
 constexpr std::array<std::int32_t, 12> kGal22V10Inputs = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13};
 
-constexpr GalPins kGal16V8 = {20, "DIP20", 12, 19, kGal16V8Inputs, {10, 20}, 11};
-constexpr GalPins kGal20V8 = {24, "DIP24", 15, 22, kGal20V8Inputs, {12, 24}, 13};
-constexpr GalPins kGal22V10 = {24, "DIP24", 14, 23, kGal22V10Inputs, {12, 24}, 0};
+constexpr GalPins kGal16V8 = {defaultPackage(DeviceFamily::GAL16V8), 12, 19, kGal16V8Inputs, {10, 20}, 11};
+constexpr GalPins kGal20V8 = {defaultPackage(DeviceFamily::GAL20V8), 15, 22, kGal20V8Inputs, {12, 24}, 13};
+constexpr GalPins kGal22V10 = {defaultPackage(DeviceFamily::GAL22V10), 14, 23, kGal22V10Inputs, {12, 24}, 0};
 
 // Pin 1 is the clock input on every GAL; there is no GCLK2, GCLK3 or GCLR.
 constexpr std::int32_t kClockPin = 1;
@@ -42,8 +43,8 @@ std::int32_t outputEnablePin(const GalPins& g, std::int32_t n) { return n == 1 ?
 }  // namespace
 
 #define VXC_GAL_PIN_QUERIES(Class, table)                                                      \
-    std::int32_t Class::pinCount() const { return table.pinCount; }                            \
-    std::string_view Class::packageName() const { return table.package; }                      \
+    std::int32_t Class::pinCount() const { return table.package.pinCount; }                    \
+    std::string_view Class::packageName() const { return table.package.name; }                 \
     bool Class::isIoPin(std::int32_t pin) const { return isIo(table, pin); }                   \
     bool Class::isDedicatedInputPin(std::int32_t pin) const {                                  \
         return listed(table.dedicatedInputs, pin);                                             \

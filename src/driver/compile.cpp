@@ -2,14 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <sstream>
-#include <string_view>
 #include <vector>
 
+#include "devices/device_catalogue.h"
 #include "devices/gal_devices.h"
 #include "driver/atf_branch.h"
 #include "driver/report.h"
-#include "frontend/config_check.h"
 #include "frontend/design.h"
 #include "frontend/lexer.h"
 #include "frontend/parser.h"
@@ -19,39 +19,54 @@
 
 namespace {
 
-struct GalBackEnd {
-    std::string_view device;
-    GalFuseArray (*encode)(const Netlist&);
-    std::string (*toJedec)(const GalFuseArray&);
-    std::size_t capacity;
-};
+using CompileBranch = CompiledJedec (*)(const Design&, const Netlist&, std::ostream&);
 
-// In the order the dispatch tests the names.
-const std::array<GalBackEnd, 3> kGalBackEnds = {{
-    {"GAL20V8B", &GAL20V8Device::encode, &GAL20V8Device::toJedec, 8},
-    {"GAL16V8B", &GAL16V8Device::encode, &GAL16V8Device::toJedec, 8},
-    {"GAL22V10B", &GAL22V10Device::encode, &GAL22V10Device::toJedec, 10},
-}};
-
-const GalBackEnd* findGalBackEnd(const std::string& device) {
-    for (const GalBackEnd& backEnd : kGalBackEnds) {
-        if (backEnd.device == device) {
-            return &backEnd;
-        }
-    }
-    return nullptr;
-}
-
-CompiledJedec compileGal(const GalBackEnd& backEnd, const Netlist& netlist) {
+// A GAL has no fitter; the line keeps the report alike for every device, and
+// the GAL branch reports its fit only once the file is in place.
+template <typename Device>
+CompiledJedec compileGal(const Design&, const Netlist& netlist, std::ostream&) {
     CompiledJedec compiled;
-    compiled.text = backEnd.toJedec(backEnd.encode(netlist));
+    compiled.text = Device::toJedec(Device::encode(netlist));
     compiled.style = InstallStyle::GAL;
-    // A GAL has no fitter; the line keeps the report alike for every device.
     std::ostringstream report;
     report << "Fitting... OK\n";
-    printResourceReport(report, galResourceUsage(netlist, backEnd.capacity));
+    const auto capacity = static_cast<std::size_t>(findDevice(netlist.device)->macrocells);
+    printResourceReport(report, galResourceUsage(netlist, capacity));
     compiled.reportAfterInstall = report.str();
     return compiled;
+}
+
+CompiledJedec compileAtf1502(const Design& design, const Netlist& netlist, std::ostream& out) {
+    return {compileATF1502(design, netlist, out), InstallStyle::ATF1502, ""};
+}
+
+CompiledJedec compileAtf1504(const Design& design, const Netlist& netlist, std::ostream& out) {
+    return {compileATF1504(design, netlist, out), InstallStyle::ATF1504, ""};
+}
+
+struct BackEnd {
+    DeviceFamily family;
+    Design (*lowerNodes)(const Design&);  // before validation; nullptr: NODEs stay
+    CompileBranch compile;
+};
+
+// One row per device family.
+const std::array<BackEnd, 5> kBackEnds = {{
+    {DeviceFamily::GAL16V8, &GAL20V8Device::lowerNodes, &compileGal<GAL16V8Device>},
+    {DeviceFamily::GAL20V8, &GAL20V8Device::lowerNodes, &compileGal<GAL20V8Device>},
+    {DeviceFamily::GAL22V10, &GAL20V8Device::lowerNodes, &compileGal<GAL22V10Device>},
+    {DeviceFamily::ATF1502, nullptr, &compileAtf1502},
+    {DeviceFamily::ATF1504, nullptr, &compileAtf1504},
+}};
+
+// nullptr for a name DEVICE does not accept.
+const BackEnd* findBackEnd(const std::string& device) {
+    const std::optional<DeviceFamily> family = familyOf(device);
+    if (!family) return nullptr;
+    for (const BackEnd& backEnd : kBackEnds) {
+        if (backEnd.family == *family) return &backEnd;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -65,20 +80,16 @@ CompiledJedec compileSource(const std::string& sourcePath, const std::string& so
         << "Device: " << design.device << "\n"
         << "Parsing... OK\n";
 
-    if (findGalBackEnd(design.device) != nullptr) {
-        design = GAL20V8Device::lowerNodes(design);
+    const BackEnd* backEnd = findBackEnd(design.device);
+    if (backEnd != nullptr && backEnd->lowerNodes != nullptr) {
+        design = backEnd->lowerNodes(design);
     }
     validateDesign(design);
     const Netlist netlist = buildNetlist(design);
     out << "Logic synthesis... OK\n";
 
-    if (const GalBackEnd* backEnd = findGalBackEnd(netlist.device)) {
-        return compileGal(*backEnd, netlist);
-    }
-    if (isATF1504Name(netlist.device)) {
-        return {compileATF1504(design, netlist, out), InstallStyle::ATF1504, ""};
-    }
-    return {compileATF1502(design, netlist, out), InstallStyle::ATF1502, ""};
+    // Validation has refused every name without a back end.
+    return backEnd->compile(design, netlist, out);
 }
 
 void installCompiled(const std::string& sourcePath, const CompiledJedec& compiled, std::ostream& out) {

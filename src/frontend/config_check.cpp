@@ -13,6 +13,7 @@
 
 #include "devices/atf1502_device.h"
 #include "devices/atf1504_device.h"
+#include "devices/device_catalogue.h"
 #include "devices/device_model.h"
 
 namespace {
@@ -133,7 +134,7 @@ void checkGlobalInput(const Design& design, const ConfigEntry& entry) {
 // package pin, 0 for none. OE1 is GOE5 inside the ATF1502.
 int occupiedGlobalOe(const std::string& device, OutputEnable oe) {
     switch (oe) {
-        case OutputEnable::OE1: return isATF1502Name(device) ? 5 : 1;
+        case OutputEnable::OE1: return familyOf(device) == DeviceFamily::ATF1502 ? 5 : 1;
         case OutputEnable::OE2: return 2;
         case OutputEnable::GOE6: return 6;
         default: return 0;
@@ -141,7 +142,7 @@ int occupiedGlobalOe(const std::string& device, OutputEnable oe) {
 }
 
 void checkGlobalOe(const Design& design, const ConfigEntry& entry) {
-    if (entry.option == "INVERT" && entry.value == "ON" && isATF1502Name(design.device)) {
+    if (entry.option == "INVERT" && entry.value == "ON" && familyOf(design.device) == DeviceFamily::ATF1502) {
         fail("ATF1502AS GOE inversion is disabled: the documented polarity fuse did not invert on hardware; "
              "invert the SOURCE equation instead");
     }
@@ -163,7 +164,7 @@ void checkGlobalOe(const Design& design, const ConfigEntry& entry) {
 }
 
 std::unique_ptr<DeviceModel> buildAtfModel(const Design& design) {
-    if (isATF1502Name(design.device)) return std::make_unique<ATF1502Device>(design.package);
+    if (familyOf(design.device) == DeviceFamily::ATF1502) return std::make_unique<ATF1502Device>(design.package);
     return std::make_unique<ATF1504Device>(design.package);
 }
 
@@ -238,7 +239,7 @@ void checkSignal(const Design& design, const ConfigLookup& lookup, const ConfigE
 
 void validateConfig(const Design& design) {
     if (design.config.empty()) return;
-    if (!isATF1502Name(design.device) && !isATF1504Name(design.device)) {
+    if (!isAtfDevice(design.device)) {
         fail("CONFIG is supported only for ATF1502AS/ASV and ATF1504AS/ASV");
     }
     const ConfigLookup lookup(design);
@@ -261,10 +262,6 @@ void validateConfig(const Design& design) {
 bool isGlobalOeName(const std::string& text) {
     return text.size() >= 4 && text.compare(0, 3, "GOE") == 0 && text[3] >= '1' && text[3] <= '6';
 }
-
-bool isATF1502Name(const std::string& text) { return text == "ATF1502AS" || text == "ATF1502ASV"; }
-
-bool isATF1504Name(const std::string& text) { return text == "ATF1504AS" || text == "ATF1504ASV"; }
 
 bool hasStorageLatch(const std::vector<ConfigEntry>& entries, const std::string& name) {
     return std::any_of(entries.begin(), entries.end(), [&](const ConfigEntry& entry) {

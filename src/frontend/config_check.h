@@ -1,5 +1,5 @@
 // The CONFIG check and the small name tests and searches that other stages
-// share (the CONFIG application, logic synthesis, the driver's dispatch).
+// share (the CONFIG application, logic synthesis).
 #pragma once
 
 #include <string>
@@ -14,8 +14,6 @@ void validateConfig(const Design& design);
 // "GOE1" to "GOE6" as the first four characters; later characters are not
 // looked at, so callers that need the exact name also check the length.
 bool isGlobalOeName(const std::string& text);
-bool isATF1502Name(const std::string& text);
-bool isATF1504Name(const std::string& text);
 
 // Linear searches over Design::config.
 bool hasStorageLatch(const std::vector<ConfigEntry>& entries, const std::string& name);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "devices/device_catalogue.h"
+
 namespace {
 
 namespace msg {
@@ -58,10 +60,6 @@ std::optional<std::uint64_t> parseSignatureValue(const std::string& text) {
 
 }  // namespace
 
-bool Parser::isGalDevice(const std::string& device) {
-    return device == "GAL16V8B" || device == "GAL20V8B" || device == "GAL22V10B";
-}
-
 Parser::Parser(std::vector<Token> tokens) : tokens(std::move(tokens)) {
     // The cursor never checks the end; a list that does not come from the
     // lexer still gets its terminator.
@@ -107,6 +105,7 @@ Design Parser::parse() {
             case TokenKind::SIGNATURE: parseSignature(design); break;
             case TokenKind::POWER_DOWN: parsePowerDown(design); break;
             case TokenKind::END_OF_FILE:
+                // The GALs word a stray token differently and take a 64-bit signature.
                 if (isGalDevice(design.device)) {
                     if (stray) throw std::runtime_error(msg::unexpectedGalToken(design.device, *stray));
                 } else {

@@ -52,10 +52,6 @@ private:
     // A signal or a constant.
     ExpressionPtr parsePrimary();
 
-    // The three devices whose parse rules differ (stray-token wording, full
-    // 64-bit signature, no registered NODE).
-    static bool isGalDevice(const std::string& device);
-
     std::vector<Token> tokens;
     std::size_t pos = 0;
 };

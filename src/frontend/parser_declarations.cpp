@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "devices/device_catalogue.h"
 #include "frontend/parser.h"
 
 namespace {
@@ -31,8 +32,6 @@ constexpr const char* kNodeControlsUnsupported =
 std::string registeredNodeOnGal(const std::string& device) {
     return "Unexpected " + device + " token 'REGISTERED' on NODE";
 }
-
-bool isAtf1504(const std::string& device) { return device == "ATF1504AS" || device == "ATF1504ASV"; }
 
 // The clock selection a token names, or NONE.
 ClockSource clockOf(TokenKind kind) {
@@ -159,7 +158,7 @@ void Parser::parseNode(Design& design) {
     if (node.clock == ClockSource::NONE) throw std::runtime_error(kNodeNeedsClock);
     advance();
     if (peek().kind == TokenKind::OE) {
-        throw std::runtime_error(isAtf1504(design.device) ? kNodeHasNoOe : kNodeControlsUnsupported);
+        throw std::runtime_error(familyOf(design.device) == DeviceFamily::ATF1504 ? kNodeHasNoOe : kNodeControlsUnsupported);
     }
     bool tookOption = false;
     if (match(TokenKind::RESET)) {

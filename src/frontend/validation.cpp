@@ -1,7 +1,7 @@
 #include "frontend/validation.h"
 
 #include <algorithm>
-#include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,41 +9,20 @@
 
 #include "devices/atf1502_device.h"
 #include "devices/atf1504_device.h"
+#include "devices/device_catalogue.h"
 #include "devices/gal_devices.h"
 #include "frontend/config_check.h"
 #include "frontend/equation_checks.h"
 
 namespace {
 
-enum class Family { GAL16V8, GAL20V8, GAL22V10, ATF1502, ATF1504 };
-
-struct DeviceName {
-    std::string_view name;
-    Family family;
-};
-
-constexpr std::array<DeviceName, 7> kDevices = {{
-    {"GAL16V8B", Family::GAL16V8},
-    {"GAL20V8B", Family::GAL20V8},
-    {"GAL22V10B", Family::GAL22V10},
-    {"ATF1502AS", Family::ATF1502},
-    {"ATF1502ASV", Family::ATF1502},
-    {"ATF1504AS", Family::ATF1504},
-    {"ATF1504ASV", Family::ATF1504},
-}};
-
-bool isGal(Family family) {
-    return family == Family::GAL16V8 || family == Family::GAL20V8 || family == Family::GAL22V10;
-}
-
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
-Family checkDeviceName(const Design& design) {
+DeviceFamily checkDeviceName(const Design& design) {
     if (design.device.empty()) fail("No DEVICE specified");
-    for (const auto& device : kDevices) {
-        if (device.name == design.device) return device.family;
-    }
-    fail("Unsupported device '" + design.device + "'");
+    const std::optional<DeviceFamily> family = familyOf(design.device);
+    if (!family) fail("Unsupported device '" + design.device + "'");
+    return *family;
 }
 
 void checkRegisteredNodes(const Design& design) {
@@ -65,17 +44,17 @@ void checkRegisteredNodes(const Design& design) {
     }
 }
 
-void checkFeatureGates(const Design& design, Family family) {
-    const bool gal = isGal(family);
+void checkFeatureGates(const Design& design, DeviceFamily family) {
+    const bool gal = isGalFamily(family);
     if (gal && std::any_of(design.pins.begin(), design.pins.end(),
                            [](const PinDecl& pin) { return pin.reset == ResetSource::PRODUCT; })) {
         fail("RESET PRODUCT currently requires ATF1504AS");
     }
     if (gal && !design.resetEquations.empty()) fail(".RESET currently requires ATF1504AS");
-    if (family == Family::ATF1504 && design.signature > 0xFFFF) {
+    if (family == DeviceFamily::ATF1504 && design.signature > 0xFFFF) {
         fail("ATF1504AS/ASV SIGNATURE must be between 0x0000 and 0xFFFF");
     }
-    if (family != Family::GAL16V8 && family != Family::GAL20V8 && design.galModeDeclared) {
+    if (family != DeviceFamily::GAL16V8 && family != DeviceFamily::GAL20V8 && design.galModeDeclared) {
         fail("GAL_MODE is supported only for GAL16V8B and GAL20V8B");
     }
     if (gal && (design.powerDownPd1 || design.powerDownPd2)) {
@@ -163,11 +142,11 @@ void checkPins(const Design& design, const PinContext& context) {
     }
 }
 
-void checkGalSubset(Family family, const Design& design) {
+void checkGalSubset(DeviceFamily family, const Design& design) {
     switch (family) {
-        case Family::GAL20V8: GAL20V8Device::validateSubset(design); break;
-        case Family::GAL16V8: GAL16V8Device::validateSubset(design); break;
-        case Family::GAL22V10: GAL22V10Device::validateSubset(design); break;
+        case DeviceFamily::GAL20V8: GAL20V8Device::validateSubset(design); break;
+        case DeviceFamily::GAL16V8: GAL16V8Device::validateSubset(design); break;
+        case DeviceFamily::GAL22V10: GAL22V10Device::validateSubset(design); break;
         default: break;
     }
 }
@@ -175,8 +154,8 @@ void checkGalSubset(Family family, const Design& design) {
 }  // namespace
 
 void validateDesign(const Design& design) {
-    const Family family = checkDeviceName(design);
-    if (isGal(family) && !design.package.empty()) {
+    const DeviceFamily family = checkDeviceName(design);
+    if (isGalFamily(family) && !design.package.empty()) {
         fail("PACKAGE selection is supported only for ATF1502AS/ASV and ATF1504AS/ASV");
     }
     validateConfig(design);
@@ -184,33 +163,25 @@ void validateDesign(const Design& design) {
     checkFeatureGates(design, family);
 
     // Only the named family's model sees the user's PACKAGE.
-    const ATF1502Device atf1502(family == Family::ATF1502 ? design.package : std::string());
-    const ATF1504Device atf1504(family == Family::ATF1504 ? design.package : std::string());
+    const ATF1502Device atf1502(family == DeviceFamily::ATF1502 ? design.package : std::string());
+    const ATF1504Device atf1504(family == DeviceFamily::ATF1504 ? design.package : std::string());
     const GAL20V8Device gal20v8;
     const GAL16V8Device gal16v8;
     const GAL22V10Device gal22v10;
     const DeviceModel* model = nullptr;
-    std::int32_t pd1Pin = 0;
-    std::int32_t pd2Pin = 0;
     switch (family) {
-        case Family::GAL16V8: model = &gal16v8; break;
-        case Family::GAL20V8: model = &gal20v8; break;
-        case Family::GAL22V10: model = &gal22v10; break;
-        case Family::ATF1502:
-            model = &atf1502;
-            pd1Pin = atf1502.package() == "TQFP44" ? 5 : 11;
-            pd2Pin = atf1502.package() == "TQFP44" ? 19 : 25;
-            break;
-        case Family::ATF1504:
-            model = &atf1504;
-            pd1Pin = atf1504.powerDownPin(1);
-            pd2Pin = atf1504.powerDownPin(2);
-            break;
+        case DeviceFamily::GAL16V8: model = &gal16v8; break;
+        case DeviceFamily::GAL20V8: model = &gal20v8; break;
+        case DeviceFamily::GAL22V10: model = &gal22v10; break;
+        case DeviceFamily::ATF1502: model = &atf1502; break;
+        case DeviceFamily::ATF1504: model = &atf1504; break;
     }
 
     checkGalSubset(family, design);
 
-    const PinContext context{*model, design.device + " " + std::string(model->packageName()), pd1Pin, pd2Pin};
+    const DevicePackage& package = *findPackage(family, model->packageName());
+    const PinContext context{*model, design.device + " " + std::string(model->packageName()), package.pd1,
+                             package.pd2};
     checkPins(design, context);
     checkEquations(design);
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "devices/device_catalogue.h"
 #include "devices/gal_devices.h"
 
 namespace gal {
@@ -96,7 +97,6 @@ constexpr std::int32_t pinColumn(std::span<const PinColumnRow> table, GalMode mo
 // Fuse layout of the GAL16V8B and GAL20V8B; OLMC n serves pin olmcPin0 - n.
 struct GalV8Layout {
     std::string_view device;
-    std::int32_t pinCount;
     std::int32_t fuseCount;
     std::int32_t rowWidth;
     std::int32_t olmcPin0;
@@ -109,13 +109,14 @@ struct GalV8Layout {
     std::array<std::int32_t, 2> alwaysDrivenPins;
 };
 
-inline constexpr std::int32_t kV8Olmcs = 8;
+inline constexpr std::int32_t kV8Olmcs = familyFacts(DeviceFamily::GAL16V8).macrocells;
+static_assert(familyFacts(DeviceFamily::GAL20V8).macrocells == kV8Olmcs);
 inline constexpr std::int32_t kV8RowsPerOlmc = 8;
 inline constexpr std::int32_t kPtdFuses = 64;
 inline constexpr std::int32_t kSignatureBits = 64;
 
-inline constexpr GalV8Layout gal16v8Layout{"GAL16V8B", 20, 2194, 32, 19, 2048, 2056, 2120, 2128, 2192, 2193, {15, 16}};
-inline constexpr GalV8Layout gal20v8Layout{"GAL20V8B", 24, 2706, 40, 22, 2560, 2568, 2632, 2640, 2704, 2705, {18, 19}};
+inline constexpr GalV8Layout gal16v8Layout{"GAL16V8B", 2194, 32, 19, 2048, 2056, 2120, 2128, 2192, 2193, {15, 16}};
+inline constexpr GalV8Layout gal20v8Layout{"GAL20V8B", 2706, 40, 22, 2560, 2568, 2632, 2640, 2704, 2705, {18, 19}};
 
 // SYN and AC0 of each mode.
 struct ModeFuses {
@@ -132,7 +133,7 @@ inline constexpr std::array<ModeFuses, 3> galModeFuses{{
 // GAL22V10B: 132 rows of 44 fuses, then S0/S1 pairs, then the signature.
 inline constexpr std::int32_t kG22FuseCount = 5892;
 inline constexpr std::int32_t kG22RowWidth = 44;
-inline constexpr std::int32_t kG22Olmcs = 10;
+inline constexpr std::int32_t kG22Olmcs = familyFacts(DeviceFamily::GAL22V10).macrocells;
 inline constexpr std::int32_t kG22OlmcConfigFuse = 5808;  // S0 at 5808 + 2i, S1 at 5809 + 2i
 inline constexpr std::int32_t kG22SignatureFuse = 5828;
 inline constexpr std::int32_t kG22FirstOlmcPin = 23;      // OLMC i serves pin 23 - i

@@ -7,9 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "devices/atf1502_device.h"
-#include "devices/atf1504_device.h"
-#include "frontend/config_check.h"
+#include "devices/device_catalogue.h"
 #include "frontend/declaration_index.h"
 
 #include "synthesis/bounded_expansion.h"
@@ -34,15 +32,12 @@ std::runtime_error fastInputBypassesXor(const std::string& name) {
     return std::runtime_error("FAST_INPUT bypasses the XOR gate and cannot be combined with XOR on " + name);
 }
 
-bool isAtfDevice(const std::string& device) { return isATF1502Name(device) || isATF1504Name(device); }
-
 // Each equation of an ATF design takes a macrocell of its own, so a design
 // with more equations than macrocells can never fit. It is refused before
 // synthesis, whose cost grows with every equation.
 void checkMacrocellCount(const Design& design) {
     if (!isAtfDevice(design.device)) return;
-    const std::size_t macrocells = static_cast<std::size_t>(
-        isATF1502Name(design.device) ? ATF1502Device::kMacrocellCount : ATF1504Device::kMacrocellCount);
+    const auto macrocells = static_cast<std::size_t>(findDevice(design.device)->macrocells);
     if (design.equations.size() > macrocells) {
         throw std::runtime_error(design.device + " design needs " + std::to_string(design.equations.size()) +
                                  " macrocells, one for each equation; the device has " +
@@ -99,7 +94,7 @@ void synthesizeData(const Design& design, const Synthesizer& synthesizer, const 
             output.dedicatedXor = true;
             return;
         }
-        if (!isATF1502Name(design.device)) throw xorNeedsOneTermOperand();
+        if (familyOf(design.device) != DeviceFamily::ATF1502) throw xorNeedsOneTermOperand();
     }
     output.logic = synthesizer.minimizedFormOf(expr);
 }

@@ -45,7 +45,6 @@ TEST(ATF1502Chip, PadsAreThoseOfThePlcc44DeviceTableWhateverThePackage) {
     for (const ATF1502MacrocellInfo& row : plcc44.macrocells()) {
         EXPECT_EQ(chip.macrocell(row.number)->pin(), row.pin) << "macrocell " << row.number;
     }
-    EXPECT_EQ(kATF1502ChipPins.size(), plcc44.macrocells().size());
     // The chip is built without a package: a TQFP44 design keeps these pins.
     EXPECT_EQ(chip.macrocell(1)->pin(), 4);
     EXPECT_EQ(chip.macrocell(17)->pin(), 41);

@@ -270,8 +270,7 @@ TEST(ATF1504Device, TableStructure) {
     EXPECT_EQ(mappedToTqfp44(plcc.powerPins), sorted(tqfp.powerPins));
     EXPECT_EQ(mappedToTqfp44(plcc.jtagPins), sorted(tqfp.jtagPins));
     for (auto field : {&AtfPackagePins::gclk1, &AtfPackagePins::gclk2, &AtfPackagePins::gclk3,
-                       &AtfPackagePins::goe1, &AtfPackagePins::gclr, &AtfPackagePins::pd1,
-                       &AtfPackagePins::pd2})
+                       &AtfPackagePins::goe1, &AtfPackagePins::gclr})
         EXPECT_EQ(tqfp44PinFromPlcc44(plcc.*field), tqfp.*field);
 }
 

@@ -11,12 +11,18 @@
 //                    it the run must leave no file behind.
 //
 // vxc runs inside the temporary directory, so paths in the report are relative.
+//
+// With VXC_UPDATE_GOLDEN=1 in the environment each case's expected.* files are
+// rewritten from the run instead of compared, so that a deliberate change of
+// the output is one run and a diff.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vxc_process.h"
@@ -55,6 +61,24 @@ std::vector<std::string> readArgs(const fs::path& file) {
     return args;
 }
 
+bool updatingGolden() {
+    const char* value = std::getenv("VXC_UPDATE_GOLDEN");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+// The written JEDEC file becomes expected.jed; a run that writes none leaves
+// the case without one.
+void writeGolden(const fs::path& caseDir, const VxcRun& run, const fs::path& workDir) {
+    writeFile(caseDir / "expected.stdout", run.out);
+    writeFile(caseDir / "expected.stderr", run.err);
+    writeFile(caseDir / "expected.status", std::to_string(run.status) + "\n");
+    if (fs::exists(workDir / "source.jed")) {
+        fs::copy_file(workDir / "source.jed", caseDir / "expected.jed", fs::copy_options::overwrite_existing);
+    } else {
+        fs::remove(caseDir / "expected.jed");
+    }
+}
+
 class EndToEnd : public testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, MatchesExpectedOutput) {
@@ -66,13 +90,15 @@ TEST_P(EndToEnd, MatchesExpectedOutput) {
     const std::vector<std::string> args =
         fs::exists(caseDir / "args") ? readArgs(caseDir / "args") : std::vector<std::string>{"source.pld"};
     std::vector<std::string> filesAfter = listDirectory(work.path());
+
+    const VxcRun run = runVxc(args, work.path());
+    if (updatingGolden()) writeGolden(caseDir, run, work.path());
+
     const bool writesJed = fs::exists(caseDir / "expected.jed");
     if (writesJed) {
         filesAfter.push_back("source.jed");
         std::sort(filesAfter.begin(), filesAfter.end());
     }
-
-    const VxcRun run = runVxc(args, work.path());
 
     EXPECT_EQ(run.out, readFile(caseDir / "expected.stdout"));
     EXPECT_EQ(run.err, readFile(caseDir / "expected.stderr"));

@@ -390,14 +390,6 @@ TEST(ConfigCheck, FastInputUsesTheAtf1502Model) {
 TEST(ConfigCheck, NameTests) {
     for (const char* text : {"GOE1", "GOE6", "GOE3X", "GOE10"}) EXPECT_TRUE(isGlobalOeName(text)) << text;
     for (const char* text : {"GOE0", "GOE7", "GOE", "GOE_", "goe1", "XGOE1", ""}) EXPECT_FALSE(isGlobalOeName(text)) << text;
-    EXPECT_TRUE(isATF1502Name("ATF1502AS"));
-    EXPECT_TRUE(isATF1502Name("ATF1502ASV"));
-    EXPECT_FALSE(isATF1502Name("ATF1502A"));
-    EXPECT_FALSE(isATF1502Name("ATF1504AS"));
-    EXPECT_TRUE(isATF1504Name("ATF1504AS"));
-    EXPECT_TRUE(isATF1504Name("ATF1504ASV"));
-    EXPECT_FALSE(isATF1504Name("ATF1504ASVX"));
-    EXPECT_FALSE(isATF1504Name("atf1504as"));
 }
 
 TEST(ConfigCheck, EntrySearches) {
