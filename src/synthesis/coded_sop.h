@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "frontend/design.h"
@@ -23,18 +22,18 @@ public:
 
     // The name must be one of the table's.
     LiteralCode code(const std::string& name, bool negated) const;
-    Literal literal(LiteralCode code) const;
 
-    CodedSop encode(const SumOfProducts& sop) const;
+    CodedSop encode(const RawSop& sop) const;
+    // Each term as the set of its literals.
     SumOfProducts decode(const CodedSop& sop) const;
+    RawSop decodeRaw(const CodedSop& sop) const;
 
 private:
-    std::vector<std::string> names_;
-    std::unordered_map<std::string, std::uint32_t> numbers_;
+    SharedSignalNames names_;
 };
 
 // Every signal named in the sum of products.
-SignalTable signalTableOf(const SumOfProducts& sop);
+SignalTable signalTableOf(const RawSop& sop);
 
 // The raw expansion, term for term the one of sumOfProductsOf, over the
 // signals that the expression names.

@@ -339,7 +339,7 @@ CodedSop minimizeCoded(const CodedSop& sop) {
     return Minimizer(sop).run();
 }
 
-SumOfProducts minimizeSumOfProducts(const SumOfProducts& sop) {
+SumOfProducts minimizeSumOfProducts(const RawSop& sop) {
     const SignalTable signals = signalTableOf(sop);
     return signals.decode(minimizeCoded(signals.encode(sop)));
 }

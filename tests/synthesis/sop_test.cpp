@@ -25,14 +25,14 @@ TEST(NormalizeProductTerm, SortsDropsRepeatsAndRefusesBothPolarities) {
         {"[b, !a, a_1, A9, a]", false, "[A9, a, !a, a_1, b]"},
     };
     for (const NormalizeCase& c : cases) {
-        ProductTerm t = term(c.input);
+        RawTerm t = term(c.input);
         EXPECT_EQ(normalizeProductTerm(t), c.result) << c.input;
         EXPECT_EQ(show(t), c.output) << c.input;
     }
 }
 
 TEST(NormalizeProductTerm, ComparesNamesAsUnsignedBytes) {
-    ProductTerm t{Literal{"\xC3x", false}, Literal{"z", false}, Literal{"Z", true}};
+    RawTerm t{RawLiteral{"\xC3x", false}, RawLiteral{"z", false}, RawLiteral{"Z", true}};
     ASSERT_TRUE(normalizeProductTerm(t));
     EXPECT_EQ(t[0].name, "Z");
     EXPECT_EQ(t[1].name, "z");
@@ -82,7 +82,7 @@ TEST(MergeProductTerms, CombinesOnOnePolarityDifference) {
         {"[]", "[]", false, nullptr},
     };
     for (const MergeCase& c : cases) {
-        ProductTerm merged = term("[untouched]");
+        RawTerm merged = term("[untouched]");
         EXPECT_EQ(mergeProductTerms(term(c.a), term(c.b), merged), c.result) << c.a << c.b;
         if (c.merged) {
             EXPECT_EQ(show(merged), c.merged) << c.a << c.b;
@@ -91,7 +91,7 @@ TEST(MergeProductTerms, CombinesOnOnePolarityDifference) {
 }
 
 TEST(MergeProductTerms, LeavesOutputAloneWhenLengthsDiffer) {
-    ProductTerm merged = term("[kept]");
+    RawTerm merged = term("[kept]");
     EXPECT_FALSE(mergeProductTerms(term("[x, y]"), term("[x]"), merged));
     EXPECT_EQ(show(merged), "[kept]");
 }
