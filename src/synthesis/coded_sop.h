@@ -44,4 +44,4 @@ struct CodedExpansion {
 CodedExpansion expandCoded(const ExpressionPtr& expr);
 CodedSop complementCoded(const CodedSop& sop);
 // The minimised form, term for term the one of minimizeSumOfProducts.
-CodedSop minimizeCoded(const CodedSop& sop);
+CodedSop minimizeCoded(CodedSop sop);

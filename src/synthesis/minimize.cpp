@@ -64,7 +64,7 @@ std::uint64_t flippedHash(std::uint64_t hash, LiteralCode code) {
 // Sorts the literals and drops repeats; false when a signal occurs in both
 // polarities (a literal and its complement are adjacent codes).
 bool normalizeCoded(CodedTerm& term) {
-    std::sort(term.begin(), term.end());
+    if (!std::is_sorted(term.begin(), term.end())) std::sort(term.begin(), term.end());
     term.erase(std::unique(term.begin(), term.end()), term.end());
     for (std::size_t i = 1; i < term.size(); ++i) {
         if ((term[i] ^ term[i - 1]) == 1u) return false;
@@ -81,31 +81,31 @@ bool mergeableAt(const CodedTerm& a, const CodedTerm& b, std::size_t position) {
     return true;
 }
 
+// Keeps, in place, the codes of sorted `kept` that sorted `other` holds too
+// (holds: true) or lacks (holds: false).
+void filterSorted(CodedTerm& kept, const CodedTerm& other, bool holds) {
+    auto in = other.begin();
+    auto out = kept.begin();
+    for (LiteralCode code : kept) {
+        while (in != other.end() && *in < code) ++in;
+        if ((in != other.end() && *in == code) == holds) *out++ = code;
+    }
+    kept.erase(out, kept.end());
+}
+
 class Minimizer {
 public:
-    explicit Minimizer(const CodedSop& input) {
-        CodedSop entry;
-        entry.reserve(input.size());
-        for (const CodedTerm& raw : input) {
-            CodedTerm term = raw;
-            if (normalizeCoded(term)) entry.push_back(std::move(term));
-        }
+    explicit Minimizer(CodedSop entry) {
+        std::erase_if(entry, [](CodedTerm& term) { return !normalizeCoded(term); });
         // Literals that every term holds take no part in any merge or cover:
         // they are set aside and put back at the end.
         if (!entry.empty()) common_ = entry.front();
         for (const CodedTerm& term : entry) {
             if (common_.empty()) break;
-            CodedTerm shared;
-            std::set_intersection(common_.begin(), common_.end(), term.begin(), term.end(), std::back_inserter(shared));
-            common_ = std::move(shared);
+            filterSorted(common_, term, true);
         }
         for (CodedTerm& term : entry) {
-            if (!common_.empty()) {
-                CodedTerm own;
-                own.reserve(term.size() - common_.size());
-                std::set_difference(term.begin(), term.end(), common_.begin(), common_.end(), std::back_inserter(own));
-                term = std::move(own);
-            }
+            if (!common_.empty()) filterSorted(term, common_, false);
             if (!term.empty()) signalCount_ = std::max<std::size_t>(signalCount_, term.back() / 2 + 1);
             const std::uint64_t hash = termHash(term);
             if (findLive(term, hash) == kNone) add(std::move(term), hash);
@@ -335,8 +335,8 @@ private:
 
 }  // namespace
 
-CodedSop minimizeCoded(const CodedSop& sop) {
-    return Minimizer(sop).run();
+CodedSop minimizeCoded(CodedSop sop) {
+    return Minimizer(std::move(sop)).run();
 }
 
 SumOfProducts minimizeSumOfProducts(const RawSop& sop) {

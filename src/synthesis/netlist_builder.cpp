@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "devices/atf1502_device.h"
@@ -59,8 +60,8 @@ public:
     explicit Synthesizer(const std::string& device) : budget_(device, isAtfDevice(device)) {}
 
     SumOfProducts minimizedFormOf(const ExpressionPtr& expr) const {
-        const CodedExpansion expansion = expandForMinimizer(expr, budget_);
-        return expansion.signals.decode(minimizeCoded(expansion.sop));
+        CodedExpansion expansion = expandForMinimizer(expr, budget_);
+        return expansion.signals.decode(minimizeCoded(std::move(expansion.sop)));
     }
 
 private:

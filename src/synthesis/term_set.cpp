@@ -51,7 +51,7 @@ TermSet::Key TermSet::find(const CodedTerm& literals, std::uint64_t hash, Litera
         }
         return kNoKey;
     }
-    const auto [first, last] = lookup_->byHash.equal_range(hash);
+    const auto [first, last] = lookup_->byHash.equal_range(hash ^ lookup_->keyXor);
     for (auto it = first; it != last; ++it) {
         if (sameSet(at(it->second).literals, literals, marks)) return it->second;
     }
@@ -69,18 +69,19 @@ void TermSet::reserve(std::size_t terms) {
 void TermSet::buildIndex() {
     if (!lookup_) lookup_ = std::make_unique<Lookup>();
     lookup_->byHash.clear();
+    lookup_->keyXor = 0;
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (at(key).live) index(key);
     }
 }
 
 void TermSet::index(Key key) {
-    if (lookup_) lookup_->byHash.emplace(at(key).hash, key);
+    if (lookup_) lookup_->byHash.emplace(at(key).hash ^ lookup_->keyXor, key);
 }
 
 void TermSet::unindex(Key key) {
     if (!lookup_) return;
-    const auto [first, last] = lookup_->byHash.equal_range(at(key).hash);
+    const auto [first, last] = lookup_->byHash.equal_range(at(key).hash ^ lookup_->keyXor);
     for (auto it = first; it != last; ++it) {
         if (it->second == key) {
             lookup_->byHash.erase(it);
@@ -218,14 +219,14 @@ void TermSet::andTerm(const CodedTerm& term, LiteralMarks& marks) {
         if (holding == live_) continue;
         if (holding == 0 && occurrences(complement) == 0) {
             // No term can become contradictory or equal to another: extend them all.
+            const std::uint64_t hash = literalHash(code);
             for (Key key = firstKey(); key < endKey(); ++key) {
                 Entry& entry = at(key);
                 if (!entry.live) continue;
-                unindex(key);
                 entry.literals.push_back(code);
-                entry.hash ^= literalHash(code);
-                index(key);
+                entry.hash ^= hash;
             }
+            lookup_->keyXor ^= hash;
             lookup_->occurrences[code] = static_cast<std::uint32_t>(live_);
         } else {
             const auto settled = lookup_->settled.find(code);

@@ -83,7 +83,10 @@ private:
     // What a set of many terms keeps besides them; behind a pointer so that
     // the many small sets stay cheap to move.
     struct Lookup {
-        std::unordered_multimap<std::uint64_t, Key> byHash;  // live entries
+        // Live entries, under their hash xor keyXor: extending every term
+        // with one literal changes keyXor in place of every key.
+        std::unordered_multimap<std::uint64_t, Key> byHash;
+        std::uint64_t keyXor = 0;
         // Live terms holding each literal; counted on the first AND with a term.
         bool counted = false;
         std::unordered_map<LiteralCode, std::uint32_t> occurrences;
