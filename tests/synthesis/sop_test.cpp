@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "sop_notation.h"
 #include "synthesis/sop.h"
 
@@ -108,6 +113,52 @@ TEST(AndProductTerms, ConcatenatesWithoutSimplifying) {
         {"[]", "[]", "[]"},
     };
     for (const auto& c : cases) EXPECT_EQ(show(andProductTerms(term(c.a), term(c.b))), c.product);
+}
+
+TEST(ProductTerm, HoldsTheSetOfItsLiteralsInLiteralOrder) {
+    const struct {
+        const char* literals;
+        const char* term;
+    } cases[] = {
+        {"[]", "[]"},
+        {"[y, x]", "[x, y]"},
+        {"[!x, x]", "[x, !x]"},
+        {"[x, !y, x, !y]", "[x, !y]"},
+        {"[Q2, Q10, Q1, B, AB, A, a]", "[A, AB, B, Q1, Q10, Q2, a]"},
+    };
+    for (const auto& c : cases) {
+        const ProductTerm t(term(c.literals));
+        EXPECT_EQ(show(t), c.term) << c.literals;
+        EXPECT_EQ(t.size(), term(c.term).size()) << c.literals;
+        EXPECT_EQ(t.empty(), t.size() == 0) << c.literals;
+    }
+}
+
+// Literal codes run past one 64-bit word from signal 32 on.
+TEST(ProductTerm, WalksTermsOverManySignals) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("s" + std::to_string(1000 + i));
+    auto table = std::make_shared<const SignalNames>(names);
+    std::vector<std::uint64_t> bits(7, 0);
+    for (std::uint32_t code : {0u, 63u, 64u, 129u, 398u, 399u}) bits[code / 64] |= std::uint64_t{1} << (code % 64);
+    const ProductTerm t(table, bits);
+    EXPECT_EQ(show(t), "[s1000, !s1031, s1032, !s1064, s1199, !s1199]");
+    EXPECT_EQ(t.size(), 6u);
+    EXPECT_EQ(t[3].name, "s1064");
+    EXPECT_TRUE(t[3].negated);
+    EXPECT_EQ(t, ProductTerm(term("[!s1199, s1000, s1199, s1032, !s1031, !s1064]")));
+    EXPECT_TRUE(ProductTerm(table, std::vector<std::uint64_t>(7, 0)).empty());
+}
+
+TEST(ProductTerm, EqualityComparesLiteralsWhateverTheTables) {
+    const ProductTerm xy(term("[x, !y]"));
+    auto wide = std::make_shared<const SignalNames>(std::vector<std::string>{"w", "x", "y"});
+    EXPECT_EQ(xy, ProductTerm(wide, {(1u << 2) | (1u << 5)}));
+    EXPECT_NE(xy, ProductTerm(wide, {(1u << 2) | (1u << 4)}));
+    EXPECT_NE(xy, ProductTerm(wide, {(1u << 0) | (1u << 2) | (1u << 5)}));
+    EXPECT_EQ(ProductTerm(), ProductTerm(wide, {0}));
+    const ProductTerm copy = xy;
+    EXPECT_EQ(copy, xy);
 }
 
 }  // namespace
