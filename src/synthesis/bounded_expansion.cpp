@@ -371,9 +371,10 @@ private:
 
 }  // namespace
 
-CodedExpansion expandForMinimizer(const ExpressionPtr& expr, const ExpansionBudget& budget) {
+SetExpansion expandForMinimizer(const ExpressionPtr& expr, const ExpansionBudget& budget) {
     ExpansionPlan plan = planExpansion(expr);
     SignalTable signals(plan.signalNames);
     CodedSop terms = Expander(plan, signals, budget).run().sortedTerms();
-    return CodedExpansion{std::move(signals), std::move(terms)};
+    TermList sets = termListOf(terms, signals.termWords());
+    return SetExpansion{std::move(signals), std::move(sets)};
 }

@@ -1,6 +1,5 @@
 #include "synthesis/coded_sop.h"
 
-#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -24,14 +23,11 @@ CodedSop SignalTable::encode(const RawSop& sop) const {
     return coded;
 }
 
-SumOfProducts SignalTable::decode(const CodedSop& sop) const {
+SumOfProducts SignalTable::decode(const TermList& sop) const {
     SumOfProducts decoded;
     decoded.reserve(sop.size());
-    for (const CodedTerm& codes : sop) {
-        std::vector<std::uint64_t> bits;
-        if (!codes.empty()) bits.resize(*std::max_element(codes.begin(), codes.end()) / 64 + 1, 0);
-        for (LiteralCode code : codes) bits[code / 64] |= std::uint64_t{1} << (code % 64);
-        decoded.emplace_back(names_, std::move(bits));
+    for (std::size_t t = 0; t < sop.size(); ++t) {
+        decoded.emplace_back(names_, std::vector<TermWord>(sop[t], sop[t] + sop.words()));
     }
     return decoded;
 }
@@ -45,6 +41,16 @@ RawSop SignalTable::decodeRaw(const CodedSop& sop) const {
         for (LiteralCode code : codes) term.push_back(RawLiteral{(*names_)[code / 2], (code & 1) != 0});
     }
     return decoded;
+}
+
+TermList termListOf(const CodedSop& sop, std::size_t words) {
+    TermList terms(words);
+    terms.reserve(sop.size());
+    for (const CodedTerm& codes : sop) {
+        TermWord* term = terms.appendEmpty();
+        for (LiteralCode code : codes) term_bits::add(term, code);
+    }
+    return terms;
 }
 
 SignalTable signalTableOf(const RawSop& sop) {

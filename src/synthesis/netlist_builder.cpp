@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "devices/atf1502_device.h"
@@ -60,8 +59,8 @@ public:
     explicit Synthesizer(const std::string& device) : budget_(device, isAtfDevice(device)) {}
 
     SumOfProducts minimizedFormOf(const ExpressionPtr& expr) const {
-        CodedExpansion expansion = expandForMinimizer(expr, budget_);
-        return expansion.signals.decode(minimizeCoded(std::move(expansion.sop)));
+        const SetExpansion expansion = expandForMinimizer(expr, budget_);
+        return expansion.signals.decode(minimizeCoded(expansion.sop));
     }
 
 private:

@@ -338,7 +338,7 @@ TEST(Differential, SynthesisExpansionMatchesReferenceWithRepeatedLiterals) {
             ++refused;
             continue;
         }
-        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
         const SumOfProducts entries = expansion.signals.decode(expansion.sop);
         ASSERT_EQ(show(entries), show(entryList(raw)));
         if (raw.size() <= 600) {
@@ -365,7 +365,7 @@ TEST(Differential, SynthesisExpansionKeepsRepeatsThatDecideTheOrder) {
     };
     for (const ExpressionPtr& expr : cases) {
         const RawSop raw = reference::expand(expr);
-        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
         EXPECT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
         EXPECT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
     }
@@ -417,7 +417,7 @@ TEST(Differential, SynthesisExpansionOfLongOperatorChains) {
         } catch (const ReferenceBudget::Exceeded&) {
             continue;
         }
-        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
         ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
         if (round % 10 == 0) {
             ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
