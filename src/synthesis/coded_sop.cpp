@@ -23,11 +23,21 @@ CodedSop SignalTable::encode(const RawSop& sop) const {
     return coded;
 }
 
+// The literals that every term holds go to the table, once for all.
 SumOfProducts SignalTable::decode(const TermList& sop) const {
+    std::vector<TermWord> common(sop.words(), sop.empty() ? 0 : ~TermWord{0});
+    for (std::size_t t = 0; t < sop.size(); ++t) {
+        for (std::size_t w = 0; w < sop.words(); ++w) common[w] &= sop[t][w];
+    }
+    const auto table = std::make_shared<const SumTable>(SumTable{names_, common});
     SumOfProducts decoded;
     decoded.reserve(sop.size());
     for (std::size_t t = 0; t < sop.size(); ++t) {
-        decoded.emplace_back(names_, std::vector<TermWord>(sop[t], sop[t] + sop.words()));
+        std::size_t words = sop.words();
+        while (words > 0 && (sop[t][words - 1] & ~common[words - 1]) == 0) --words;
+        std::vector<TermWord> own(words);
+        for (std::size_t w = 0; w < words; ++w) own[w] = sop[t][w] & ~common[w];
+        decoded.emplace_back(table, std::move(own));
     }
     return decoded;
 }

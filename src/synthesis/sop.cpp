@@ -48,26 +48,33 @@ ProductTerm::ProductTerm(std::initializer_list<Literal> literals) : ProductTerm(
 
 ProductTerm::ProductTerm(const RawTerm& literals) : ProductTerm(termOf(literals)) {}
 
-ProductTerm::ProductTerm(SharedSignalNames names, std::vector<std::uint64_t> bits) : bits_(std::move(bits)) {
-    while (!bits_.empty() && bits_.back() == 0) bits_.pop_back();
-    if (!bits_.empty()) names_ = std::move(names);
+ProductTerm::ProductTerm(SharedSignalNames names, std::vector<std::uint64_t> bits)
+    : ProductTerm(std::make_shared<const SumTable>(SumTable{std::move(names), {}}), std::move(bits)) {}
+
+ProductTerm::ProductTerm(std::shared_ptr<const SumTable> table, std::vector<std::uint64_t> own) : own_(std::move(own)) {
+    while (!own_.empty() && own_.back() == 0) own_.pop_back();
+    own_.shrink_to_fit();
+    std::size_t common = table->common.size();
+    while (common > 0 && table->common[common - 1] == 0) --common;
+    words_ = std::max(own_.size(), common);
+    if (words_ > 0) table_ = std::move(table);
 }
 
 std::size_t ProductTerm::size() const {
     std::size_t count = 0;
-    for (std::uint64_t word : bits_) count += static_cast<std::size_t>(std::popcount(word));
+    for (std::size_t at = 0; at < words_; ++at) count += static_cast<std::size_t>(std::popcount(word(at)));
     return count;
 }
 
 std::uint32_t ProductTerm::nextLiteral(std::uint32_t from) const {
-    std::size_t word = from / 64;
-    if (word >= bits_.size()) return endLiteral();
-    std::uint64_t rest = bits_[word] & (~std::uint64_t{0} << (from % 64));
+    std::size_t at = from / 64;
+    if (at >= words_) return endLiteral();
+    std::uint64_t rest = word(at) & (~std::uint64_t{0} << (from % 64));
     while (rest == 0) {
-        if (++word == bits_.size()) return endLiteral();
-        rest = bits_[word];
+        if (++at == words_) return endLiteral();
+        rest = word(at);
     }
-    return static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
+    return static_cast<std::uint32_t>(at * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
 }
 
 Literal ProductTerm::operator[](std::size_t i) const {
@@ -77,7 +84,7 @@ Literal ProductTerm::operator[](std::size_t i) const {
 }
 
 bool operator==(const ProductTerm& a, const ProductTerm& b) {
-    if (a.names_ == b.names_) return a.bits_ == b.bits_;
+    if (a.table_ == b.table_) return a.own_ == b.own_;
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 

@@ -1,10 +1,11 @@
 // Sums of products: the form in which synthesis holds every Boolean function.
 //
-// A product term is a set of literals over a table of signal names that the
-// terms of one sum share: one bit per literal, so that a term costs two bits
-// per signal of its table, however long the names. The literals come out in
-// literal order: names bytewise, the plain literal of a signal before its
-// complement.
+// A product term is a set of literals over a table that the terms of one sum
+// share: the names of the sum's signals, and the literals that all its terms
+// hold. A term keeps one bit for each other literal of the table, so that it
+// costs at most two bits per signal, however long the names. The literals
+// come out in literal order: names bytewise, the plain literal of a signal
+// before its complement.
 //
 // The raw forms keep the literals as the expansion writes them, repeats and
 // both polarities of a signal included; the minimiser turns them into terms.
@@ -36,6 +37,13 @@ private:
 
 using SharedSignalNames = std::shared_ptr<const SignalNames>;
 
+// Literal 2s of a table's signal s is the signal itself, literal 2s + 1 its
+// complement; a set of literals holds bit c of word c / 64 for each literal c.
+struct SumTable {
+    SharedSignalNames names;
+    std::vector<std::uint64_t> common;  // the literals that every term holds
+};
+
 // One literal of a term; the name lives in the term's table.
 struct Literal {
     const std::string& name;
@@ -64,11 +72,12 @@ public:
     // The set of the given literals (a repeat counts once).
     ProductTerm(std::initializer_list<Literal> literals);
     explicit ProductTerm(const RawTerm& literals);
-    // Literal 2s + 1 of `names`' signal s is the complement of literal 2s;
-    // `bits` holds bit c of word c / 64 for each literal c of the term.
+    // The term of the given set of literals.
     ProductTerm(SharedSignalNames names, std::vector<std::uint64_t> bits);
+    // The term of the table's common literals and the others given.
+    ProductTerm(std::shared_ptr<const SumTable> table, std::vector<std::uint64_t> own);
 
-    bool empty() const { return bits_.empty(); }
+    bool empty() const { return words_ == 0; }
     std::size_t size() const;
     Iterator begin() const;
     Iterator end() const;
@@ -79,11 +88,15 @@ public:
     friend bool operator==(const ProductTerm& a, const ProductTerm& b);
 
 private:
+    std::uint64_t word(std::size_t at) const {
+        return (at < own_.size() ? own_[at] : 0) | (at < table_->common.size() ? table_->common[at] : 0);
+    }
     std::uint32_t nextLiteral(std::uint32_t from) const;
-    std::uint32_t endLiteral() const { return static_cast<std::uint32_t>(bits_.size() * 64); }
+    std::uint32_t endLiteral() const { return static_cast<std::uint32_t>(words_ * 64); }
 
-    SharedSignalNames names_;
-    std::vector<std::uint64_t> bits_;  // without trailing zero words
+    std::shared_ptr<const SumTable> table_;  // none for the empty term
+    std::vector<std::uint64_t> own_;         // without trailing zero words
+    std::size_t words_ = 0;                  // up to the last nonzero word of the term
 
     friend class Iterator;
 };
@@ -97,7 +110,7 @@ public:
     using reference = Literal;
 
     Iterator() = default;
-    Literal operator*() const { return Literal{(*term_->names_)[literal_ / 2], (literal_ & 1u) != 0}; }
+    Literal operator*() const { return Literal{(*term_->table_->names)[literal_ / 2], (literal_ & 1u) != 0}; }
     Iterator& operator++() {
         literal_ = term_->nextLiteral(literal_ + 1);
         return *this;
