@@ -425,4 +425,65 @@ TEST(Differential, SynthesisExpansionOfLongOperatorChains) {
     }
 }
 
+// Expressions over more than 32 signals, so that a term spans several words
+// of literals: one wide term names forty signals, and the rest draw their
+// literals from a few signals past them, so that the terms of products share
+// literals and repeat; complements now and then, and ANDs with literals that
+// some terms hold.
+TEST(Differential, SynthesisExpansionOverManySignals) {
+    std::mt19937 random(2718);
+    auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    int window = 0;
+    auto literal = [&]() {
+        const int number = window + below(3);
+        ExpressionPtr signal = S(std::string("w") + (number < 10 ? "0" : "") + std::to_string(number));
+        return below(5) == 0 ? Not(signal) : signal;
+    };
+    auto sum = [&](int terms) {
+        ExpressionPtr expr;
+        for (int t = 0; t < terms; ++t) {
+            ExpressionPtr product = literal();
+            for (int i = below(3); i > 0; --i) product = And(product, literal());
+            expr = expr ? Or(expr, product) : product;
+        }
+        return expr;
+    };
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        ExpressionPtr expr = S("w00");
+        for (int i = 1; i < 40; ++i) expr = And(expr, S("w" + std::string(i < 10 ? "0" : "") + std::to_string(i)));
+        window = 40 + below(37);
+        expr = Or(expr, sum(1 + below(5)));
+        for (int step = 0, steps = 2 + below(5); step < steps; ++step) {
+            switch (below(5)) {
+                case 0:
+                    expr = And(expr, Not(sum(1 + below(2))));
+                    break;
+                case 1:
+                    expr = And(expr, literal());
+                    break;
+                case 2:
+                    expr = Or(expr, sum(1 + below(3)));
+                    break;
+                default:
+                    expr = And(expr, sum(1 + below(4)));
+                    break;
+            }
+        }
+        RawSop raw;
+        try {
+            raw = ReferenceBudget().expand(expr);
+        } catch (const ReferenceBudget::Exceeded&) {
+            continue;
+        }
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
+        if (raw.size() <= 600) {
+            ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
+}
+
 }  // namespace

@@ -161,4 +161,21 @@ TEST(ProductTerm, EqualityComparesLiteralsWhateverTheTables) {
     EXPECT_EQ(copy, xy);
 }
 
+TEST(ProductTerm, TheLiteralsCommonToASumJoinEachTermsOwn) {
+    auto names = std::make_shared<const SignalNames>(std::vector<std::string>{"a", "b", "c", "d"});
+    // c and !d in every term: codes 4 and 7.
+    auto table = std::make_shared<const SumTable>(SumTable{names, {(1u << 4) | (1u << 7)}});
+    const ProductTerm withA(table, {1u << 0});
+    const ProductTerm withNotB(table, {1u << 3});
+    const ProductTerm onlyCommon(table, {});
+    EXPECT_EQ(show(withA), "[a, c, !d]");
+    EXPECT_EQ(show(withNotB), "[!b, c, !d]");
+    EXPECT_EQ(show(onlyCommon), "[c, !d]");
+    EXPECT_EQ(onlyCommon.size(), 2u);
+    EXPECT_FALSE(onlyCommon.empty());
+    EXPECT_EQ(withA, ProductTerm(term("[!d, c, a]")));
+    EXPECT_NE(withA, withNotB);
+    EXPECT_EQ(withA, ProductTerm(table, {1u << 0}));
+}
+
 }  // namespace
