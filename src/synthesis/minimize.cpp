@@ -80,21 +80,34 @@ bool mergeableAt(const TermWord* a, const TermWord* b, LiteralCode code, std::si
 
 class Minimizer {
 public:
-    explicit Minimizer(const TermList& entry) : words_(entry.words()), terms_(entry.words()), common_(words_, 0) {
+    explicit Minimizer(const TermList& entry) : entryWords_(entry.words()), common_(entryWords_, 0) {
         std::vector<std::size_t> kept;
         for (std::size_t t = 0; t < entry.size(); ++t) {
-            if (!term_bits::contradictory(entry[t], words_)) kept.push_back(t);
+            if (!term_bits::contradictory(entry[t], entryWords_)) kept.push_back(t);
         }
         // Literals that every term holds take no part in any merge or cover:
-        // they are set aside and put back at the end.
-        if (!kept.empty()) common_.assign(entry[kept.front()], entry[kept.front()] + words_);
+        // they are set aside and put back at the end. The minimiser works on
+        // the words that hold the others alone.
+        if (!kept.empty()) common_.assign(entry[kept.front()], entry[kept.front()] + entryWords_);
         for (std::size_t t : kept) {
-            for (std::size_t w = 0; w < words_; ++w) common_[w] &= entry[t][w];
+            for (std::size_t w = 0; w < entryWords_; ++w) common_[w] &= entry[t][w];
         }
+        std::size_t end = 0;
+        first_ = entryWords_;
+        for (std::size_t t : kept) {
+            for (std::size_t w = 0; w < entryWords_; ++w) {
+                if ((entry[t][w] & ~common_[w]) == 0) continue;
+                first_ = std::min(first_, w);
+                end = std::max(end, w + 1);
+            }
+        }
+        if (end == 0) first_ = 0;
+        words_ = end - first_;
+        terms_ = TermList(words_);
         std::vector<TermWord> own(words_);
         for (std::size_t t : kept) {
             for (std::size_t w = 0; w < words_; ++w) {
-                own[w] = entry[t][w] & ~common_[w];
+                own[w] = entry[t][first_ + w] & ~common_[first_ + w];
                 if (own[w] != 0) signalCount_ = std::max<std::size_t>(signalCount_, highestSignal(own[w], w) + 1);
             }
             const std::uint64_t hash = termHash(own.data(), words_);
@@ -119,12 +132,13 @@ public:
             firstCycle = false;
             if (!changed) break;
         }
-        TermList result(words_);
+        TermList result(entryWords_);
         result.reserve(liveCount_);
         for (std::size_t i = 0; i < terms_.size(); ++i) {
             if (!live_[i]) continue;
             TermWord* term = result.appendEmpty();
-            for (std::size_t w = 0; w < words_; ++w) term[w] = terms_[i][w] | common_[w];
+            std::copy(common_.begin(), common_.end(), term);
+            for (std::size_t w = 0; w < words_; ++w) term[first_ + w] |= terms_[i][w];
         }
         return result;
     }
@@ -308,14 +322,16 @@ private:
     };
     static constexpr std::size_t kRemoved = static_cast<std::size_t>(-1);
 
-    std::size_t words_;
-    TermList terms_;  // in list order; removed terms stay, marked not live
+    std::size_t entryWords_;
+    std::size_t first_ = 0;  // the first word of the terms' own literals
+    std::size_t words_ = 0;  // from there on
+    TermList terms_;         // their own literals, in list order; removed terms stay, marked not live
     std::vector<std::size_t> sizes_;
     std::vector<TermWord> signatures_;
     std::vector<std::uint64_t> hashes_;
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash
-    std::vector<TermWord> common_;  // the literals set aside
+    std::vector<TermWord> common_;  // the literals set aside, in the words of the entry
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
     std::size_t signalCount_ = 0;  // above the highest signal number of any term
