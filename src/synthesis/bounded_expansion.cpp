@@ -24,9 +24,10 @@ public:
     Expander(ExpansionPlan& plan, const SignalTable& signals, const ExpansionBudget& budget)
         : plan_(plan),
           budget_(budget),
+          words_(signals.termWords()),
           marks_(2 * plan.signalNames.size()),
-          compareMarks_(2 * plan.signalNames.size()),
-          slots_(plan.nodes.size(), kNoSlot) {
+          slots_(plan.nodes.size(), kNoSlot),
+          scratch_(words_) {
         codes_.reserve(plan.signalNames.size());
         for (const std::string& name : plan.signalNames) codes_.push_back(signals.code(name, false));
     }
@@ -144,8 +145,10 @@ private:
     template <typename Value>
     Value literal(LiteralCode code) {
         if constexpr (std::is_same_v<Value, TermSet>) {
-            TermSet set(RawSize{1, 1});
-            set.append(CodedTerm{code}, compareMarks_);
+            TermSet set(words_, RawSize{1, 1});
+            std::fill(scratch_.begin(), scratch_.end(), 0);
+            term_bits::add(scratch_.data(), code);
+            set.append(scratch_.data(), TermSet::literalHash(code));
             return set;
         } else {
             return SequenceSop::literal(code);
@@ -155,8 +158,9 @@ private:
     template <typename Value>
     Value constant(bool value) {
         if constexpr (std::is_same_v<Value, TermSet>) {
-            TermSet set(value ? RawSize{1, 0} : RawSize{});
-            if (value) set.append(CodedTerm{}, compareMarks_);
+            TermSet set(words_, value ? RawSize{1, 0} : RawSize{});
+            std::fill(scratch_.begin(), scratch_.end(), 0);
+            if (value) set.append(scratch_.data(), 0);
             return set;
         } else {
             return SequenceSop::constant(value);
@@ -173,30 +177,30 @@ private:
     }
 
     TermSet product(TermSet left, TermSet right, RawSize size, SopForm) {
-        if (left.size() == 0 || right.size() == 0) return TermSet(size);
+        if (left.size() == 0 || right.size() == 0) return TermSet(words_, size);
         // Sets: the AND with one term is the same from either side.
         if (right.size() == 1) {
-            left.andTerm(right.onlyTerm(), compareMarks_);
+            left.andTerm(right.onlyTerm());
             left.setRaw(size);
             return left;
         }
         if (left.size() == 1) {
-            right.andTerm(left.onlyTerm(), compareMarks_);
+            right.andTerm(left.onlyTerm());
             right.setRaw(size);
             return right;
         }
-        TermSet result(size);
+        TermSet result(words_, size);
         result.reserve(left.size() * right.size());
-        left.forEach([&](const CodedTerm& l) {
-            right.forEach([&](const CodedTerm& r) {
-                marks_.markAll(l);
-                CodedTerm term = l;
-                for (LiteralCode code : r) {
-                    if (marks_.marked(code)) continue;
-                    if (marks_.marked(code ^ 1u)) return;
-                    term.push_back(code);
+        left.forEach([&](const TermWord* l, std::uint64_t leftHash) {
+            right.forEach([&](const TermWord* r, std::uint64_t rightHash) {
+                // The literals of both count once in the union.
+                std::uint64_t hash = leftHash ^ rightHash;
+                for (std::size_t w = 0; w < words_; ++w) {
+                    scratch_[w] = l[w] | r[w];
+                    const TermWord both = l[w] & r[w];
+                    if (both != 0) hash ^= TermSet::hashOf(&both, 1, w);
                 }
-                result.append(std::move(term), compareMarks_);
+                if (!term_bits::contradictory(scratch_.data(), words_)) result.append(scratch_.data(), hash);
             });
         });
         return result;
@@ -250,7 +254,7 @@ private:
     }
 
     TermSet sum(TermSet left, TermSet right, RawSize size) {
-        left.orWith(std::move(right), compareMarks_);
+        left.orWith(std::move(right));
         left.setRaw(size);
         return left;
     }
@@ -269,15 +273,15 @@ private:
     // The complement as sets: the inverted literal of each one-literal term
     // is in every term, so only the other terms' choices are enumerated.
     TermSet setComplement(const SequenceSop& operand, RawSize size) {
-        TermSet result(size);
+        TermSet result(words_, size);
+        std::vector<TermWord> base(words_, 0);
         if (operand.size() == 0) {
-            result.append(CodedTerm{}, compareMarks_);
+            result.append(base.data(), 0);
             return result;
         }
         if (size.terms == 0) return result;
         if (!operand.hasLiterals()) budget_.exceeded();  // reached only where the budget is not enforced
-        marks_.newRound();
-        CodedTerm base;
+        std::uint64_t baseHash = 0;
         std::vector<const CodedTerm*> varying;
         for (std::size_t i = 0; i < operand.size(); ++i) {
             const CodedTerm& literals = operand.literals(i);
@@ -286,30 +290,24 @@ private:
                 continue;
             }
             const LiteralCode inverted = literals[0] ^ 1u;
-            if (marks_.marked(inverted)) continue;
-            if (marks_.marked(inverted ^ 1u)) return result;  // every term is contradictory
-            marks_.mark(inverted);
-            base.push_back(inverted);
+            if (term_bits::holds(base.data(), inverted)) continue;
+            if (term_bits::holds(base.data(), inverted ^ 1u)) return result;  // every term is contradictory
+            term_bits::add(base.data(), inverted);
+            baseHash ^= TermSet::literalHash(inverted);
         }
         std::vector<std::size_t> choice(varying.size(), 0);
         while (true) {
-            CodedTerm term = base;
+            std::copy(base.begin(), base.end(), scratch_.begin());
+            std::uint64_t hash = baseHash;
             bool contradictory = false;
             for (std::size_t k = 0; k < varying.size() && !contradictory; ++k) {
                 const LiteralCode inverted = (*varying[k])[choice[k]] ^ 1u;
-                if (marks_.marked(inverted)) continue;
-                if (marks_.marked(inverted ^ 1u)) {
-                    contradictory = true;
-                    break;
-                }
-                const auto chosen = term.begin() + static_cast<std::ptrdiff_t>(base.size());
-                if (std::find(chosen, term.end(), inverted ^ 1u) != term.end()) {
-                    contradictory = true;
-                } else if (std::find(chosen, term.end(), inverted) == term.end()) {
-                    term.push_back(inverted);
-                }
+                if (term_bits::holds(scratch_.data(), inverted)) continue;
+                contradictory = term_bits::holds(scratch_.data(), inverted ^ 1u);
+                term_bits::add(scratch_.data(), inverted);
+                hash ^= TermSet::literalHash(inverted);
             }
-            if (!contradictory) result.append(std::move(term), compareMarks_);
+            if (!contradictory) result.append(scratch_.data(), hash);
             if (!advance(choice, [&varying](std::size_t k) { return varying[k]->size(); })) return result;
         }
     }
@@ -361,19 +359,20 @@ private:
     ExpansionPlan& plan_;
     const ExpansionBudget& budget_;
     std::vector<LiteralCode> codes_;  // of each signal of the plan, plain
-    LiteralMarks marks_;         // for building terms
-    LiteralMarks compareMarks_;  // for the term sets' own comparisons
+    std::size_t words_;          // of a term over the expression's signals
+    LiteralMarks marks_;         // for building literal sequences
     static constexpr std::uint32_t kNoSlot = UINT32_MAX;
     std::vector<Values> pool_;              // holders; a taken value leaves its optional empty
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> slots_;      // per node, its holder while some parent has yet to take it
+    std::vector<TermWord> scratch_;         // a term being built
 };
 
 }  // namespace
 
-CodedExpansion expandForMinimizer(const ExpressionPtr& expr, const ExpansionBudget& budget) {
+SetExpansion expandForMinimizer(const ExpressionPtr& expr, const ExpansionBudget& budget) {
     ExpansionPlan plan = planExpansion(expr);
     SignalTable signals(plan.signalNames);
-    CodedSop terms = Expander(plan, signals, budget).run().sortedTerms();
-    return CodedExpansion{std::move(signals), std::move(terms)};
+    TermList terms = Expander(plan, signals, budget).run().terms();
+    return SetExpansion{std::move(signals), std::move(terms)};
 }

@@ -9,5 +9,4 @@
 #include "synthesis/coded_sop.h"
 #include "synthesis/expansion_budget.h"
 
-// Every term of the result's sop is normalised: its literal codes sorted.
-CodedExpansion expandForMinimizer(const ExpressionPtr& expr, const ExpansionBudget& budget);
+SetExpansion expandForMinimizer(const ExpressionPtr& expr, const ExpansionBudget& budget);

@@ -2,17 +2,18 @@
 // numbered literals. Signals are numbered in literal order, and a literal's
 // code is its signal's number times two plus one when negated, so sorting
 // codes sorts literals, and a code and its complement differ in the low bit.
+// The raw forms keep each term's codes in order; the minimiser's terms are
+// sets (term_list.h).
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "frontend/design.h"
 #include "synthesis/sop.h"
+#include "synthesis/term_list.h"
 
-using LiteralCode = std::uint32_t;
 using CodedTerm = std::vector<LiteralCode>;
 using CodedSop = std::vector<CodedTerm>;
 
@@ -21,20 +22,23 @@ public:
     // Any list of names, in any order and with repeats.
     explicit SignalTable(std::vector<std::string> names);
 
+    std::size_t size() const { return names_->size(); }
+    // The words of a term over the table's signals.
+    std::size_t termWords() const { return term_bits::wordsFor(size()); }
+
     // The name must be one of the table's.
     LiteralCode code(const std::string& name, bool negated) const;
-    Literal literal(LiteralCode code) const;
 
-    CodedSop encode(const SumOfProducts& sop) const;
-    SumOfProducts decode(const CodedSop& sop) const;
+    CodedSop encode(const RawSop& sop) const;
+    SumOfProducts decode(const TermList& sop) const;
+    RawSop decodeRaw(const CodedSop& sop) const;
 
 private:
-    std::vector<std::string> names_;
-    std::unordered_map<std::string, std::uint32_t> numbers_;
+    SharedSignalNames names_;
 };
 
 // Every signal named in the sum of products.
-SignalTable signalTableOf(const SumOfProducts& sop);
+SignalTable signalTableOf(const RawSop& sop);
 
 // The raw expansion, term for term the one of sumOfProductsOf, over the
 // signals that the expression names.
@@ -44,5 +48,17 @@ struct CodedExpansion {
 };
 CodedExpansion expandCoded(const ExpressionPtr& expr);
 CodedSop complementCoded(const CodedSop& sop);
-// The minimised form, term for term the one of minimizeSumOfProducts.
-CodedSop minimizeCoded(const CodedSop& sop);
+
+// Each raw term as the set of its literals, in `words` words a term.
+TermList termListOf(const CodedSop& sop, std::size_t words);
+
+// The expansion that the minimiser takes in: terms as sets, over the signals
+// that the expression names.
+struct SetExpansion {
+    SignalTable signals;
+    TermList sop;
+};
+
+// The minimised form, term for term the one of minimizeSumOfProducts: the
+// terms may hold a literal and its complement, which drops them.
+TermList minimizeCoded(const TermList& sop);

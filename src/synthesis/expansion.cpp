@@ -102,16 +102,16 @@ CodedExpansion expandCoded(const ExpressionPtr& expr) {
     return CodedExpansion{std::move(signals), std::move(sop)};
 }
 
-SumOfProducts toSumOfProducts(const ExpressionPtr& expr) {
+RawSop toSumOfProducts(const ExpressionPtr& expr) {
     return sumOfProductsOf(expr);
 }
 
-SumOfProducts sumOfProductsOf(const ExpressionPtr& expr) {
+RawSop sumOfProductsOf(const ExpressionPtr& expr) {
     const CodedExpansion expansion = expandCoded(expr);
-    return expansion.signals.decode(expansion.sop);
+    return expansion.signals.decodeRaw(expansion.sop);
 }
 
-SumOfProducts complementSumOfProducts(const SumOfProducts& sop) {
+RawSop complementSumOfProducts(const RawSop& sop) {
     const SignalTable signals = signalTableOf(sop);
-    return signals.decode(complementCoded(signals.encode(sop)));
+    return signals.decodeRaw(complementCoded(signals.encode(sop)));
 }

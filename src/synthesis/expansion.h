@@ -4,7 +4,8 @@
 #include "frontend/design.h"
 #include "synthesis/sop.h"
 
-SumOfProducts toSumOfProducts(const ExpressionPtr& expr);
-SumOfProducts sumOfProductsOf(const ExpressionPtr& expr);
-SumOfProducts complementSumOfProducts(const SumOfProducts& sop);
-SumOfProducts minimizeSumOfProducts(const SumOfProducts& sop);
+// The raw expansion, term for term as the expression multiplies out.
+RawSop toSumOfProducts(const ExpressionPtr& expr);
+RawSop sumOfProductsOf(const ExpressionPtr& expr);
+RawSop complementSumOfProducts(const RawSop& sop);
+SumOfProducts minimizeSumOfProducts(const RawSop& sop);

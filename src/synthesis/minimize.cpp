@@ -15,11 +15,13 @@
 //   with one literal flipped. Every mergeable pair of live terms is kept in a
 //   queue ordered by list position; the first live pair is the one to merge.
 // Hashes only find candidates: every match is confirmed on the literals.
+// A term's hash is the xor of one word per nonzero word of its set, so that
+// flipping or adding a literal changes it in one step.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <queue>
 #include <unordered_map>
@@ -28,7 +30,6 @@
 
 #include "synthesis/coded_sop.h"
 #include "synthesis/expansion.h"
-#include "synthesis/term_inclusion.h"
 
 namespace {
 
@@ -39,80 +40,82 @@ std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// Order-free hash of a term: the xor of one random word per literal.
-std::uint64_t literalHash(LiteralCode code) {
-    return mix(code);
+std::uint64_t wordHash(TermWord word, std::size_t at, std::uint64_t salt) {
+    return word == 0 ? 0 : mix(word ^ mix(at ^ salt));
 }
 
-std::uint64_t termHash(const CodedTerm& term) {
+constexpr std::uint64_t kTermSalt = 0;
+constexpr std::uint64_t kSignalSalt = 0x5bd1e995ull;
+
+std::uint64_t termHash(const TermWord* term, std::size_t words) {
     std::uint64_t hash = 0;
-    for (LiteralCode code : term) hash ^= literalHash(code);
+    for (std::size_t w = 0; w < words; ++w) hash ^= wordHash(term[w], w, kTermSalt);
     return hash;
 }
 
 // The hash of the set of signals a term tests, whatever their polarity.
-std::uint64_t signalSetHash(const CodedTerm& term) {
+std::uint64_t signalSetHash(const TermWord* term, std::size_t words) {
     std::uint64_t hash = 0;
-    for (LiteralCode code : term) hash ^= mix(~std::uint64_t{code / 2});
+    for (std::size_t w = 0; w < words; ++w) hash ^= wordHash(term_bits::signalsOf(term[w]), w, kSignalSalt);
     return hash;
 }
 
-std::uint64_t flippedHash(std::uint64_t hash, LiteralCode code) {
-    return hash ^ literalHash(code) ^ literalHash(code ^ 1u);
+// The hash of the term with word `at` changed to `word`.
+std::uint64_t rehashed(std::uint64_t hash, const TermWord* term, std::size_t at, TermWord word) {
+    return hash ^ wordHash(term[at], at, kTermSalt) ^ wordHash(word, at, kTermSalt);
 }
 
-// Sorts the literals and drops repeats; false when a signal occurs in both
-// polarities (a literal and its complement are adjacent codes).
-bool normalizeCoded(CodedTerm& term) {
-    std::sort(term.begin(), term.end());
-    term.erase(std::unique(term.begin(), term.end()), term.end());
-    for (std::size_t i = 1; i < term.size(); ++i) {
-        if ((term[i] ^ term[i - 1]) == 1u) return false;
-    }
-    return true;
+std::uint64_t flippedHash(std::uint64_t hash, const TermWord* term, LiteralCode code) {
+    return rehashed(hash, term, code / 64, term[code / 64] ^ term_bits::signalBitsOf(code));
 }
 
-// True when a and b are equal but for the polarity of the literal at position.
-bool mergeableAt(const CodedTerm& a, const CodedTerm& b, std::size_t position) {
-    if (a.size() != b.size() || (a[position] ^ b[position]) != 1u) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (i != position && a[i] != b[i]) return false;
+// True when a and b are equal but for the polarity of the literal `code` of b.
+bool mergeableAt(const TermWord* a, const TermWord* b, LiteralCode code, std::size_t words) {
+    for (std::size_t w = 0; w < words; ++w) {
+        const TermWord differ = a[w] ^ b[w];
+        if (differ != (w == code / 64 ? term_bits::signalBitsOf(code) : 0)) return false;
     }
     return true;
 }
 
 class Minimizer {
 public:
-    explicit Minimizer(const CodedSop& input) {
-        CodedSop entry;
-        entry.reserve(input.size());
-        for (const CodedTerm& raw : input) {
-            CodedTerm term = raw;
-            if (normalizeCoded(term)) entry.push_back(std::move(term));
+    explicit Minimizer(const TermList& entry) : entryWords_(entry.words()), common_(entryWords_, 0) {
+        std::vector<std::size_t> kept;
+        for (std::size_t t = 0; t < entry.size(); ++t) {
+            if (!term_bits::contradictory(entry[t], entryWords_)) kept.push_back(t);
         }
         // Literals that every term holds take no part in any merge or cover:
-        // they are set aside and put back at the end.
-        if (!entry.empty()) common_ = entry.front();
-        for (const CodedTerm& term : entry) {
-            if (common_.empty()) break;
-            CodedTerm shared;
-            std::set_intersection(common_.begin(), common_.end(), term.begin(), term.end(), std::back_inserter(shared));
-            common_ = std::move(shared);
+        // they are set aside and put back at the end. The minimiser works on
+        // the words that hold the others alone.
+        if (!kept.empty()) common_.assign(entry[kept.front()], entry[kept.front()] + entryWords_);
+        for (std::size_t t : kept) {
+            for (std::size_t w = 0; w < entryWords_; ++w) common_[w] &= entry[t][w];
         }
-        for (CodedTerm& term : entry) {
-            if (!common_.empty()) {
-                CodedTerm own;
-                own.reserve(term.size() - common_.size());
-                std::set_difference(term.begin(), term.end(), common_.begin(), common_.end(), std::back_inserter(own));
-                term = std::move(own);
+        std::size_t end = 0;
+        first_ = entryWords_;
+        for (std::size_t t : kept) {
+            for (std::size_t w = 0; w < entryWords_; ++w) {
+                if ((entry[t][w] & ~common_[w]) == 0) continue;
+                first_ = std::min(first_, w);
+                end = std::max(end, w + 1);
             }
-            if (!term.empty()) signalCount_ = std::max<std::size_t>(signalCount_, term.back() / 2 + 1);
-            const std::uint64_t hash = termHash(term);
-            if (findLive(term, hash) == kNone) add(std::move(term), hash);
+        }
+        if (end == 0) first_ = 0;
+        words_ = end - first_;
+        terms_ = TermList(words_);
+        std::vector<TermWord> own(words_);
+        for (std::size_t t : kept) {
+            for (std::size_t w = 0; w < words_; ++w) {
+                own[w] = entry[t][first_ + w] & ~common_[first_ + w];
+                if (own[w] != 0) signalCount_ = std::max<std::size_t>(signalCount_, highestSignal(own[w], w) + 1);
+            }
+            const std::uint64_t hash = termHash(own.data(), words_);
+            if (findLive(own.data(), hash) == kNone) add(own.data(), hash);
         }
     }
 
-    CodedSop run() {
+    TermList run() {
         bool firstCycle = true;
         while (liveCount_ > 0) {
             bool changed = false;
@@ -129,17 +132,13 @@ public:
             firstCycle = false;
             if (!changed) break;
         }
-        CodedSop result;
+        TermList result(entryWords_);
         result.reserve(liveCount_);
         for (std::size_t i = 0; i < terms_.size(); ++i) {
             if (!live_[i]) continue;
-            if (common_.empty()) {
-                result.push_back(std::move(terms_[i]));
-                continue;
-            }
-            CodedTerm& term = result.emplace_back();
-            term.reserve(terms_[i].size() + common_.size());
-            std::merge(terms_[i].begin(), terms_[i].end(), common_.begin(), common_.end(), std::back_inserter(term));
+            TermWord* term = result.appendEmpty();
+            std::copy(common_.begin(), common_.end(), term);
+            for (std::size_t w = 0; w < words_; ++w) term[first_ + w] |= terms_[i][w];
         }
         return result;
     }
@@ -153,37 +152,47 @@ private:
         return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint64_t>(second);
     }
 
+    static std::size_t highestSignal(TermWord word, std::size_t at) {
+        return (at * 64 + 63 - static_cast<std::size_t>(std::countl_zero(word))) / 2;
+    }
+
     // The live term equal to term, or kNone.
-    std::size_t findLive(const CodedTerm& term, std::uint64_t hash) const {
+    std::size_t findLive(const TermWord* term, std::uint64_t hash) const {
         const auto bucket = byHash_.find(hash);
         if (bucket == byHash_.end()) return kNone;
         for (std::size_t index : bucket->second) {
-            if (terms_[index] == term) return index;
+            if (term_bits::equal(terms_[index], term, words_)) return index;
         }
         return kNone;
     }
 
-    // Appends a term at the end of the list and queues its pairs with the live terms before it.
-    std::size_t add(CodedTerm term, std::uint64_t hash) {
+    // Appends a term at the end of the list and queues its pairs with the
+    // live terms before it; `term` must not point into the list.
+    std::size_t add(const TermWord* term, std::uint64_t hash) {
         const std::size_t index = terms_.size();
         // Only a live term over the same signals can merge with this one.
-        const std::uint64_t signals = signalSetHash(term);
-        const bool partnersPossible = termsOverSignals_[signals]++ > 0;
-        for (std::size_t position = 0; partnersPossible && position < term.size(); ++position) {
-            const auto bucket = byHash_.find(flippedHash(hash, term[position]));
-            if (bucket == byHash_.end()) continue;
-            for (std::size_t partner : bucket->second) {
-                if (mergeableAt(terms_[partner], term, position)) pairs_.push(packPair(partner, index));
-            }
+        const std::uint64_t signals = signalSetHash(term, words_);
+        if (termsOverSignals_[signals]++ > 0) {
+            term_bits::forEachLiteral(term, words_, [&](LiteralCode code) {
+                const auto bucket = byHash_.find(flippedHash(hash, term, code));
+                if (bucket == byHash_.end()) return;
+                for (std::size_t partner : bucket->second) {
+                    if (mergeableAt(terms_[partner], term, code, words_)) pairs_.push(packPair(partner, index));
+                }
+            });
         }
-        inclusion_.add(term);
+        const std::size_t size = term_bits::literalCount(term, words_);
+        TermWord signature = 0;  // one bit per literal, modulo 64
+        for (std::size_t w = 0; w < words_; ++w) signature |= term[w];
+        sizes_.push_back(size);
+        signatures_.push_back(signature);
         hashes_.push_back(hash);
         signalSetHashes_.push_back(signals);
         live_.push_back(true);
-        ScanBucket& bucket = scanBySize_[term.size()];
+        ScanBucket& bucket = scanBySize_[size];
         slots_.push_back(bucket.entries.size());
-        bucket.entries.push_back(ScanEntry{inclusion_.signature(index), index});
-        terms_.push_back(std::move(term));
+        bucket.entries.push_back(ScanEntry{signature, index});
+        terms_.append(term);
         byHash_[hash].push_back(index);
         ++liveCount_;
         return index;
@@ -199,7 +208,7 @@ private:
         const auto signals = termsOverSignals_.find(signalSetHashes_[index]);
         if (--signals->second == 0) termsOverSignals_.erase(signals);
 
-        const auto found = scanBySize_.find(terms_[index].size());
+        const auto found = scanBySize_.find(sizes_[index]);
         ScanBucket& scan = found->second;
         scan.entries[slots_[index]].index = kRemoved;
         if (++scan.removed * 2 > scan.entries.size()) {
@@ -223,23 +232,19 @@ private:
     // Removes the pair and appends its merged term unless a live term equals
     // it; gives the appended term's index, or kNone.
     std::size_t merge(std::size_t first, std::size_t second) {
-        const CodedTerm& a = terms_[first];
-        const CodedTerm& b = terms_[second];
-        std::size_t position = 0;
-        while (a[position] == b[position]) ++position;
-        CodedTerm merged;
-        merged.reserve(a.size() - 1);
-        merged.insert(merged.end(), a.begin(), a.begin() + static_cast<std::ptrdiff_t>(position));
-        merged.insert(merged.end(), a.begin() + static_cast<std::ptrdiff_t>(position) + 1, a.end());
+        // The pair differs in the two literals of one signal; the merged term has neither.
+        std::vector<TermWord> merged(terms_[first], terms_[first] + words_);
+        for (std::size_t w = 0; w < words_; ++w) merged[w] &= ~(terms_[first][w] ^ terms_[second][w]);
         remove(first);
         remove(second);
-        const std::uint64_t hash = termHash(merged);
-        if (findLive(merged, hash) != kNone) return kNone;
-        return add(std::move(merged), hash);
+        const std::uint64_t hash = termHash(merged.data(), words_);
+        if (findLive(merged.data(), hash) != kNone) return kNone;
+        return add(merged.data(), hash);
     }
 
     bool covers(std::size_t subset, std::size_t superset) const {
-        return inclusion_.properSubset(terms_, subset, superset);
+        return sizes_[subset] < sizes_[superset] && (signatures_[subset] & ~signatures_[superset]) == 0 &&
+               term_bits::within(terms_[subset], terms_[superset], words_);
     }
 
     // Drops every live term that has a proper subset among the live terms.
@@ -249,12 +254,12 @@ private:
             if (live_[i]) bySize.push_back(i);
         }
         std::stable_sort(bySize.begin(), bySize.end(),
-                         [this](std::size_t a, std::size_t b) { return terms_[a].size() < terms_[b].size(); });
+                         [this](std::size_t a, std::size_t b) { return sizes_[a] < sizes_[b]; });
         std::vector<std::size_t> absorbed;
         std::size_t shorter = 0;  // bySize[0, shorter) are the terms shorter than the current one
         for (std::size_t k = 0; k < bySize.size(); ++k) {
             const std::size_t candidate = bySize[k];
-            while (terms_[bySize[shorter]].size() < terms_[candidate].size()) ++shorter;
+            while (sizes_[bySize[shorter]] < sizes_[candidate]) ++shorter;
             for (std::size_t s = 0; s < shorter; ++s) {
                 if (covers(bySize[s], candidate)) {
                     absorbed.push_back(candidate);
@@ -267,8 +272,8 @@ private:
     }
 
     bool absorbSupersetsOf(std::size_t merged) {
-        const std::size_t size = terms_[merged].size();
-        const std::uint64_t signature = inclusion_.signature(merged);
+        const std::size_t size = sizes_[merged];
+        const TermWord signature = signatures_[merged];
         std::vector<std::size_t> absorbed;
         for (auto bucket = scanBySize_.upper_bound(size); bucket != scanBySize_.end(); ++bucket) {
             const std::vector<ScanEntry>& entries = bucket->second.entries;
@@ -292,15 +297,14 @@ private:
     // it, looked up by hash where there are fewer such terms to try than live
     // terms of that size to scan.
     void oneLiteralSupersetsOf(std::size_t merged, std::vector<std::size_t>& absorbed) const {
-        const CodedTerm& term = terms_[merged];
-        std::size_t at = 0;
+        const TermWord* term = terms_[merged];
         for (LiteralCode code = 0; code < 2 * signalCount_; ++code) {
-            while (at < term.size() && term[at] / 2 < code / 2) ++at;
-            if (at < term.size() && term[at] / 2 == code / 2) continue;
-            const auto bucket = byHash_.find(hashes_[merged] ^ literalHash(code));
+            const std::size_t at = code / 64;
+            if ((term[at] & term_bits::signalBitsOf(code)) != 0) continue;
+            const auto bucket = byHash_.find(rehashed(hashes_[merged], term, at, term[at] | term_bits::bitOf(code)));
             if (bucket == byHash_.end()) continue;
             for (std::size_t index : bucket->second) {
-                if (terms_[index].size() == term.size() + 1 && covers(merged, index)) absorbed.push_back(index);
+                if (sizes_[index] == sizes_[merged] + 1 && covers(merged, index)) absorbed.push_back(index);
             }
         }
     }
@@ -309,7 +313,7 @@ private:
     // supersets of each merged term; removed entries are marked, and swept
     // once they make half of their bucket.
     struct ScanEntry {
-        std::uint64_t signature;
+        TermWord signature;
         std::size_t index;  // kRemoved once the term is removed
     };
     struct ScanBucket {
@@ -318,12 +322,16 @@ private:
     };
     static constexpr std::size_t kRemoved = static_cast<std::size_t>(-1);
 
-    std::vector<CodedTerm> terms_;  // in list order; removed terms stay, marked not live
-    TermInclusion inclusion_;
+    std::size_t entryWords_;
+    std::size_t first_ = 0;  // the first word of the terms' own literals
+    std::size_t words_ = 0;  // from there on
+    TermList terms_;         // their own literals, in list order; removed terms stay, marked not live
+    std::vector<std::size_t> sizes_;
+    std::vector<TermWord> signatures_;
     std::vector<std::uint64_t> hashes_;
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash
-    CodedTerm common_;  // the literals set aside
+    std::vector<TermWord> common_;  // the literals set aside, in the words of the entry
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
     std::size_t signalCount_ = 0;  // above the highest signal number of any term
@@ -335,11 +343,11 @@ private:
 
 }  // namespace
 
-CodedSop minimizeCoded(const CodedSop& sop) {
+TermList minimizeCoded(const TermList& sop) {
     return Minimizer(sop).run();
 }
 
-SumOfProducts minimizeSumOfProducts(const SumOfProducts& sop) {
+SumOfProducts minimizeSumOfProducts(const RawSop& sop) {
     const SignalTable signals = signalTableOf(sop);
-    return signals.decode(minimizeCoded(signals.encode(sop)));
+    return signals.decode(minimizeCoded(termListOf(signals.encode(sop), signals.termWords())));
 }

@@ -54,7 +54,7 @@ public:
     explicit Synthesizer(const std::string& device) : budget_(device, isAtfDevice(device)) {}
 
     SumOfProducts minimizedFormOf(const ExpressionPtr& expr) const {
-        const CodedExpansion expansion = expandForMinimizer(expr, budget_);
+        const SetExpansion expansion = expandForMinimizer(expr, budget_);
         return expansion.signals.decode(minimizeCoded(expansion.sop));
     }
 

@@ -1,40 +1,29 @@
 #include "synthesis/term_set.h"
 
-#include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-// Order-free hash of a set: the xor of one random word per literal.
-std::uint64_t literalHash(LiteralCode code) {
+std::uint64_t TermSet::literalHash(LiteralCode code) {
     std::uint64_t x = code + 0x9e3779b97f4a7c15ull;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     return x ^ (x >> 31);
 }
 
-std::uint64_t setHash(const CodedTerm& literals) {
+std::uint64_t TermSet::hashOf(const TermWord* term, std::size_t words, std::size_t first) {
     std::uint64_t hash = 0;
-    for (LiteralCode code : literals) hash ^= literalHash(code);
+    const LiteralCode offset = static_cast<LiteralCode>(64 * first);
+    term_bits::forEachLiteral(term, words, [&hash, offset](LiteralCode code) { hash ^= literalHash(offset + code); });
     return hash;
 }
-
-bool holds(const CodedTerm& literals, LiteralCode code) {
-    return std::find(literals.begin(), literals.end(), code) != literals.end();
-}
-
-bool sameSet(const CodedTerm& a, const CodedTerm& b, LiteralMarks& marks) {
-    if (a.size() != b.size()) return false;
-    marks.markAll(b);
-    return std::all_of(a.begin(), a.end(), [&marks](LiteralCode code) { return marks.marked(code); });
-}
-
-}  // namespace
 
 TermSet::TermSet(const TermSet& other)
     : front_(other.front_),
       back_(other.back_),
+      store_(other.store_),
       live_(other.live_),
+      pending_(other.pending_),
+      pendingHash_(other.pendingHash_),
+      hasPending_(other.hasPending_),
       lookup_(other.lookup_ ? std::make_unique<Lookup>(*other.lookup_) : nullptr),
       raw_(other.raw_) {}
 
@@ -43,23 +32,24 @@ TermSet& TermSet::operator=(const TermSet& other) {
     return *this;
 }
 
-TermSet::Key TermSet::find(const CodedTerm& literals, std::uint64_t hash, LiteralMarks& marks) const {
+TermSet::Key TermSet::find(const TermWord* term, std::uint64_t hash) const {
     if (!lookup_) {
         for (Key key = firstKey(); key < endKey(); ++key) {
             const Entry& entry = at(key);
-            if (entry.live && entry.hash == hash && sameSet(entry.literals, literals, marks)) return key;
+            if (entry.live && entry.hash == hash && term_bits::equal(literals(key), term, words())) return key;
         }
         return kNoKey;
     }
-    const auto [first, last] = lookup_->byHash.equal_range(hash);
+    const auto [first, last] = lookup_->byHash.equal_range(hash ^ lookup_->keyXor);
     for (auto it = first; it != last; ++it) {
-        if (sameSet(at(it->second).literals, literals, marks)) return it->second;
+        if (term_bits::equal(literals(it->second), term, words())) return it->second;
     }
     return kNoKey;
 }
 
 void TermSet::reserve(std::size_t terms) {
     back_.reserve(terms);
+    store_.reserve(terms);
     if (terms > kIndexedFrom) {
         if (!lookup_) buildIndex();
         lookup_->byHash.reserve(terms);
@@ -69,18 +59,19 @@ void TermSet::reserve(std::size_t terms) {
 void TermSet::buildIndex() {
     if (!lookup_) lookup_ = std::make_unique<Lookup>();
     lookup_->byHash.clear();
+    lookup_->keyXor = 0;
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (at(key).live) index(key);
     }
 }
 
 void TermSet::index(Key key) {
-    if (lookup_) lookup_->byHash.emplace(at(key).hash, key);
+    if (lookup_) lookup_->byHash.emplace(at(key).hash ^ lookup_->keyXor, key);
 }
 
 void TermSet::unindex(Key key) {
     if (!lookup_) return;
-    const auto [first, last] = lookup_->byHash.equal_range(at(key).hash);
+    const auto [first, last] = lookup_->byHash.equal_range(at(key).hash ^ lookup_->keyXor);
     for (auto it = first; it != last; ++it) {
         if (it->second == key) {
             lookup_->byHash.erase(it);
@@ -89,12 +80,12 @@ void TermSet::unindex(Key key) {
     }
 }
 
-void TermSet::insert(Key key, CodedTerm literals, std::uint64_t hash) {
+void TermSet::insert(Key key, const TermWord* term, std::uint64_t hash) {
     if (lookup_ && lookup_->counted) {
-        for (LiteralCode code : literals) ++lookup_->occurrences[code];
+        term_bits::forEachLiteral(term, words(), [this](LiteralCode code) { ++lookup_->occurrences[code]; });
     }
-    Entry& entry = at(key);
-    entry = Entry{std::move(literals), hash, true};
+    at(key) = Entry{store_.size(), hash, true};
+    store_.append(term);
     ++live_;
     if (!lookup_ && live_ > kIndexedFrom) {
         buildIndex();
@@ -104,69 +95,60 @@ void TermSet::insert(Key key, CodedTerm literals, std::uint64_t hash) {
 }
 
 void TermSet::kill(Key key) {
-    Entry& entry = at(key);
     unindex(key);
-    entry.live = false;
+    at(key).live = false;
     --live_;
     if (lookup_ && lookup_->counted) {
-        for (LiteralCode code : entry.literals) --lookup_->occurrences[code];
+        term_bits::forEachLiteral(literals(key), words(), [this](LiteralCode code) { --lookup_->occurrences[code]; });
     }
-    entry.literals = CodedTerm{};
 }
 
-void TermSet::append(CodedTerm term, LiteralMarks& marks) {
-    const std::uint64_t hash = setHash(term);
-    if (find(term, hash, marks) != kNoKey) return;
+void TermSet::append(const TermWord* term, std::uint64_t hash) {
+    settle();
+    if (find(term, hash) != kNoKey) return;
     back_.emplace_back();
-    insert(endKey() - 1, std::move(term), hash);
+    insert(endKey() - 1, term, hash);
 }
 
 // The new term comes first, so an equal set already present is the later occurrence.
-void TermSet::prepend(CodedTerm term, LiteralMarks& marks) {
-    const std::uint64_t hash = setHash(term);
-    if (const Key present = find(term, hash, marks); present != kNoKey) kill(present);
+void TermSet::prepend(const TermWord* term, std::uint64_t hash) {
+    settle();
+    if (const Key present = find(term, hash); present != kNoKey) kill(present);
     front_.emplace_back();
-    insert(firstKey(), std::move(term), hash);
+    insert(firstKey(), term, hash);
 }
 
-void TermSet::orWith(TermSet&& other, LiteralMarks& marks) {
+void TermSet::orWith(TermSet&& other) {
+    settle();
     if (other.live_ <= live_) {
-        for (Key key = other.firstKey(); key < other.endKey(); ++key) {
-            if (other.at(key).live) append(std::move(other.at(key).literals), marks);
-        }
+        other.forEach([this](const TermWord* term, std::uint64_t hash) { append(term, hash); });
         return;
     }
     // Put the fewer terms in front of the many.
     for (Key key = endKey() - 1; key >= firstKey(); --key) {
-        if (at(key).live) other.prepend(std::move(at(key).literals), marks);
+        if (at(key).live) other.prepend(literals(key), at(key).hash);
     }
     std::swap(*this, other);
     compactIfSparse();
 }
 
 void TermSet::countLiterals() {
-    auto& occurrences = lookup_->occurrences;
-    occurrences.clear();
-    forEach([&occurrences](const CodedTerm& term) {
-        for (LiteralCode code : term) ++occurrences[code];
+    std::vector<std::uint32_t>& occurrences = lookup_->occurrences;
+    occurrences.assign(64 * words(), 0);
+    forEach([this, &occurrences](const TermWord* term, std::uint64_t) {
+        term_bits::forEachLiteral(term, words(), [&occurrences](LiteralCode code) { ++occurrences[code]; });
     });
     lookup_->counted = true;
 }
 
-std::uint32_t TermSet::occurrences(LiteralCode code) const {
-    const auto found = lookup_->occurrences.find(code);
-    return found == lookup_->occurrences.end() ? 0 : found->second;
-}
-
 // Adds the literal to one term that holds neither it nor its complement, and
 // drops whichever of two equal sets comes later.
-void TermSet::addLiteral(Key key, LiteralCode code, LiteralMarks& marks) {
-    Entry& entry = at(key);
+void TermSet::addLiteral(Key key, LiteralCode code) {
     unindex(key);
-    entry.literals.push_back(code);
-    entry.hash ^= literalHash(code);
+    term_bits::add(literals(key), code);
+    at(key).hash ^= literalHash(code);
     ++lookup_->occurrences[code];
-    const Key equal = find(entry.literals, entry.hash, marks);
+    const Key equal = find(literals(key), at(key).hash);
     if (equal != kNoKey && equal < key) {
         kill(key);
         return;
@@ -176,28 +158,31 @@ void TermSet::addLiteral(Key key, LiteralCode code, LiteralMarks& marks) {
 }
 
 // Few terms: extends each one, then drops the contradictory and the later of equal sets.
-void TermSet::andTermDirectly(const CodedTerm& term, LiteralMarks& marks) {
+void TermSet::andTermDirectly(const TermWord* term) {
     for (Key key = firstKey(); key < endKey(); ++key) {
-        Entry& entry = at(key);
-        if (!entry.live) continue;
-        marks.markAll(entry.literals);
+        if (!at(key).live) continue;
+        TermWord* own = literals(key);
         bool contradictory = false;
-        for (LiteralCode code : term) {
-            if (marks.marked(code)) continue;
-            if (marks.marked(code ^ 1u)) {
-                contradictory = true;
-                break;
-            }
-            entry.literals.push_back(code);
-            entry.hash ^= literalHash(code);
+        for (std::size_t w = 0; w < words() && !contradictory; ++w) {
+            const TermWord added = term[w] & ~own[w];
+            const TermWord complements = ((added & term_bits::kPlainLiterals) << 1) | ((added >> 1) & term_bits::kPlainLiterals);
+            contradictory = (complements & own[w]) != 0;
         }
-        if (contradictory) kill(key);
+        if (contradictory) {
+            kill(key);
+            continue;
+        }
+        for (std::size_t w = 0; w < words(); ++w) {
+            const TermWord added = term[w] & ~own[w];
+            at(key).hash ^= hashOf(&added, 1, w);
+            own[w] |= added;
+        }
     }
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (!at(key).live) continue;
         for (Key earlier = firstKey(); earlier < key; ++earlier) {
-            const Entry& other = at(earlier);
-            if (other.live && other.hash == at(key).hash && sameSet(other.literals, at(key).literals, marks)) {
+            if (at(earlier).live && at(earlier).hash == at(key).hash &&
+                term_bits::equal(literals(earlier), literals(key), words())) {
                 kill(key);
                 break;
             }
@@ -205,41 +190,35 @@ void TermSet::andTermDirectly(const CodedTerm& term, LiteralMarks& marks) {
     }
 }
 
-void TermSet::andTerm(const CodedTerm& term, LiteralMarks& marks) {
+void TermSet::andTerm(const TermWord* term) {
     if (live_ == 0) return;
     if (!lookup_) {
-        andTermDirectly(term, marks);
+        andTermDirectly(term);
         return;
     }
     if (!lookup_->counted) countLiterals();
-    for (LiteralCode code : term) {
+    std::vector<LiteralCode> codes;
+    term_bits::forEachLiteral(term, words(), [&codes](LiteralCode code) { codes.push_back(code); });
+    for (LiteralCode code : codes) {
         const LiteralCode complement = code ^ 1u;
-        const std::uint32_t holding = occurrences(code);
+        const std::uint32_t holding = lookup_->occurrences[code];
         if (holding == live_) continue;
-        if (holding == 0 && occurrences(complement) == 0) {
+        if (holding == 0 && lookup_->occurrences[complement] == 0) {
             // No term can become contradictory or equal to another: extend them all.
-            for (Key key = firstKey(); key < endKey(); ++key) {
-                Entry& entry = at(key);
-                if (!entry.live) continue;
-                unindex(key);
-                entry.literals.push_back(code);
-                entry.hash ^= literalHash(code);
-                index(key);
-            }
-            lookup_->occurrences[code] = static_cast<std::uint32_t>(live_);
+            extendAll(code);
         } else {
+            settle();
             const auto settled = lookup_->settled.find(code);
             const auto [settledFirst, settledEnd] =
                 settled == lookup_->settled.end() ? std::pair<Key, Key>{0, 0} : settled->second;
             for (Key key = firstKey(); key < endKey(); ++key) {
                 if (key == settledFirst && settledFirst < settledEnd) key = settledEnd;
                 if (key >= endKey()) break;
-                const Entry& entry = at(key);
-                if (!entry.live || holds(entry.literals, code)) continue;
-                if (holds(entry.literals, complement)) {
+                if (!at(key).live || term_bits::holds(literals(key), code)) continue;
+                if (term_bits::holds(literals(key), complement)) {
                     kill(key);
                 } else {
-                    addLiteral(key, code, marks);
+                    addLiteral(key, code);
                 }
             }
         }
@@ -250,36 +229,58 @@ void TermSet::andTerm(const CodedTerm& term, LiteralMarks& marks) {
     compactIfSparse();
 }
 
+void TermSet::extendAll(LiteralCode code) {
+    if (!hasPending_) pending_.assign(words(), 0);
+    hasPending_ = true;
+    term_bits::add(pending_.data(), code);
+    pendingHash_ ^= literalHash(code);
+    lookup_->occurrences[code] = static_cast<std::uint32_t>(live_);
+}
+
+// Gives every live term the literals held aside; the index follows through keyXor.
+void TermSet::settle() {
+    if (!hasPending_) return;
+    hasPending_ = false;
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (!at(key).live) continue;
+        TermWord* term = literals(key);
+        for (std::size_t w = 0; w < words(); ++w) term[w] |= pending_[w];
+        at(key).hash ^= pendingHash_;
+    }
+    if (lookup_) lookup_->keyXor ^= pendingHash_;
+    pendingHash_ = 0;
+}
+
 // Drops dead entries once they outnumber the live ones.
 void TermSet::compactIfSparse() {
     const std::size_t entries = front_.size() + back_.size();
     if (entries <= 2 * live_ + 64) return;
     std::vector<Entry> kept;
     kept.reserve(live_);
-    for (Key key = firstKey(); key < endKey(); ++key) {
-        if (at(key).live) kept.push_back(std::move(at(key)));
-    }
+    TermList store(words());
+    store.reserve(live_);
+    forEach([&](const TermWord* term, std::uint64_t hash) {
+        kept.push_back(Entry{store.size(), hash, true});
+        store.append(term);
+    });
     front_.clear();
     back_ = std::move(kept);
+    store_ = std::move(store);
     if (lookup_) buildIndex();
     if (lookup_) lookup_->settled.clear();
 }
 
-const CodedTerm& TermSet::onlyTerm() const {
+const TermWord* TermSet::onlyTerm() {
+    settle();
     for (Key key = firstKey(); key < endKey(); ++key) {
-        if (at(key).live) return at(key).literals;
+        if (at(key).live) return literals(key);
     }
     throw std::logic_error("TermSet::onlyTerm of an empty set");
 }
 
-CodedSop TermSet::sortedTerms() && {
-    CodedSop terms;
+TermList TermSet::terms() {
+    TermList terms(words());
     terms.reserve(live_);
-    for (Key key = firstKey(); key < endKey(); ++key) {
-        Entry& entry = at(key);
-        if (!entry.live) continue;
-        std::sort(entry.literals.begin(), entry.literals.end());
-        terms.push_back(std::move(entry.literals));
-    }
+    forEach([&terms](const TermWord* term, std::uint64_t) { terms.append(term); });
     return terms;
 }

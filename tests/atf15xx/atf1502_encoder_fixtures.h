@@ -56,12 +56,12 @@ inline std::string fuseText(const ATF1502FuseMap& fuses, std::int32_t first, std
 
 // A product term from names, "!" marking the complemented form.
 inline ProductTerm term(std::initializer_list<std::string_view> literals) {
-    ProductTerm result;
+    RawTerm result;
     for (std::string_view literal : literals) {
         const bool negated = !literal.empty() && literal[0] == '!';
         result.push_back({std::string(negated ? literal.substr(1) : literal), negated});
     }
-    return result;
+    return ProductTerm(result);
 }
 
 template <typename Action>

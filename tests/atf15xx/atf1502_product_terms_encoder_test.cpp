@@ -102,9 +102,9 @@ TEST_F(ATF1502ProductTerms, RepeatedAndOpposedLiterals) {
 
 TEST_F(ATF1502ProductTerms, LiteralErrorsComeAfterTheLiteralsBeforeThem) {
     encoder.labAUims["wild"] = 81;
-    EXPECT_EQ(runtimeErrorOf([&] { encoder.programProductTerm(2, 3, term({"!a", "wild", "b"}), fuses); }),
+    EXPECT_EQ(runtimeErrorOf([&] { encoder.programProductTerm(2, 3, term({"!a", "b", "wild"}), fuses); }),
               "Invalid product-term input column for signal 'wild'");
-    EXPECT_EQ(fuseText(fuses, rowOf(2, 3), 96), rowWithCleared({17}));
+    EXPECT_EQ(fuseText(fuses, rowOf(2, 3), 96), rowWithCleared({17, 27}));
     EXPECT_EQ(runtimeErrorOf([&] { encoder.programProductTerm(2, 4, term({"b", "nobody"}), fuses); }),
               "Signal 'nobody' has no physical UIM assignment");
     EXPECT_EQ(fuseText(fuses, rowOf(2, 4), 96), rowWithCleared({27}));

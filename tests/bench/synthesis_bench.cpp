@@ -66,7 +66,7 @@ std::vector<int> randomFunction() {
 }
 
 void minimizeBenchmark(benchmark::State& state, const ExpressionPtr& expr) {
-    const SumOfProducts raw = toSumOfProducts(expr);
+    const RawSop raw = toSumOfProducts(expr);
     for (auto _ : state) benchmark::DoNotOptimize(minimizeSumOfProducts(raw));
     state.counters["raw_terms"] = static_cast<double>(raw.size());
     state.counters["terms"] = static_cast<double>(minimizeSumOfProducts(raw).size());

@@ -62,9 +62,9 @@ TEST(SourceInput, SizeLimitIsReportedInsideTheFrame) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Sixty NODEs of 4096 product terms each need over a hundred megabytes of
-// netlist: with less memory the allocation fails, and the run says so and
-// closes its report.
+// Sixty NODEs of 4096 product terms each need some twenty megabytes beyond
+// what reading and parsing take: with less memory the allocation fails, and
+// the run says so and closes its report.
 TEST(SourceInput, AllocationFailureEndsAsACompileError) {
     std::string source = "DEVICE ATF1504AS\nPACKAGE PLCC84\n";
     const int pins[] = {4, 5, 6, 8, 9, 10, 11, 12, 15, 16, 17, 18, 20, 21, 22, 24, 25, 27, 28, 29, 30, 31, 33, 34};
@@ -80,7 +80,7 @@ TEST(SourceInput, AllocationFailureEndsAsACompileError) {
 
     TempDir work;
     writeFile(work.path() / "big.pld", source);
-    const VxcRun run = runVxc({"big.pld"}, work.path(), RunLimits{kTimeLimitSeconds, 96u << 20});
+    const VxcRun run = runVxc({"big.pld"}, work.path(), RunLimits{kTimeLimitSeconds, 16u << 20});
     EXPECT_EQ(run.out, framed("Source: big.pld\nDevice: ATF1504AS\nParsing... OK\n"));
     EXPECT_EQ(run.err, "Compiler error: std::bad_alloc\n");
     EXPECT_EQ(run.status, 1);

@@ -324,11 +324,11 @@ TEST(ATF1502Resources, SwitchMatrixRoomIsCheckedBeforeAnythingIsAdded) {
     for (const auto& [macrocell, letter] : {std::pair{1, "A"}, std::pair{17, "B"}}) {
         Netlist netlist = atf1502Netlist();
         declareInputs(netlist, "i", 43);
-        ProductTerm wide;
+        RawTerm wide;
         for (int i = 0; i < 38; ++i) wide.push_back({"i" + std::to_string(i), false});
-        addOutput(netlist, "fill", kPins[macrocell], {wide});
+        addOutput(netlist, "fill", kPins[macrocell], {ProductTerm(wide)});
         addOutput(netlist, "three", kPins[macrocell + 1], {termOf({"i0", "i38", "i39", "i40"})});
-        addOutput(netlist, "two", kPins[macrocell + 2], {termOf({"i41", "i1", "i42"})});
+        addOutput(netlist, "two", kPins[macrocell + 2], {termOf({"i1", "i41", "i42"})});
         const Fit f = fit(netlist);
         EXPECT_EQ(f.result.errors, std::vector<std::string>{"Output 'three' requires 3 additional UIM signals in LAB " +
                                                             std::string(letter) + ", but only 2 selections remain"});

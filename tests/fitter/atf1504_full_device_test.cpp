@@ -56,12 +56,12 @@ Netlist fullDesign() {
         output.name = "o" + std::to_string(m);
         output.pin = kPins[m - 1];
         for (std::size_t t = 0; t < 5; ++t) {
-            ProductTerm term;
+            RawTerm term;
             for (std::size_t l = 0; l < 8; ++l) {
                 const std::size_t k = (static_cast<std::size_t>((m - 1) % 16) * 5 + t) * 8 + l;
                 term.push_back({read[(k * 7 + lab * 11) % names], l % 2 == 0});
             }
-            output.logic.push_back(term);
+            output.logic.push_back(ProductTerm(term));
         }
         netlist.outputs.push_back(output);
     }

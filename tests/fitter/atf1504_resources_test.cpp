@@ -308,9 +308,9 @@ TEST(ATF1504Resources, FullLabRefusesOnlyNewNames) {
         Netlist netlist = withInputs(0);
         declareInputs(netlist, "f", 40, kPlcc84Pins[60]);
         netlist.pins.push_back(inputPin("new", kPlcc84Pins[61]));
-        ProductTerm wide;
+        RawTerm wide;
         for (int i = 0; i < 40; ++i) wide.push_back({"f" + std::to_string(i), false});
-        addOutput(netlist, "fill", kPlcc84Pins[1], {wide});
+        addOutput(netlist, "fill", kPlcc84Pins[1], {ProductTerm(wide)});
         NetlistOutput& y = addOutput(netlist, "y", kPlcc84Pins[2], {termOf({"f0"})});
         y.registered = true;
         y.clock = ClockSource::GCLK1;
@@ -327,11 +327,11 @@ TEST(ATF1504Resources, LabInputsInOrderOfFirstUse) {
     // y reads, in order, its data term, XOR operand, reset, clock-control and
     // OE terms; p then its data term and preset term.
     Netlist netlist = withInputs(6);
-    NetlistOutput& y = addOutput(netlist, "y", kPlcc84Pins[1], {termOf({"i0", "z", "i1"})});
+    NetlistOutput& y = addOutput(netlist, "y", kPlcc84Pins[1], {termOf({"i0", "i1", "z"})});
     y.registered = true;
     y.clock = ClockSource::GCLK1;
     y.dedicatedXor = true;
-    y.xorOperand = {termOf({"i2", "i0"})};
+    y.xorOperand = {termOf({"i0", "i2"})};
     y.reset = ResetSource::PRODUCT;
     y.resetLogic = {termOf({"i3"})};
     y.hasResetLogic = true;
@@ -346,7 +346,7 @@ TEST(ATF1504Resources, LabInputsInOrderOfFirstUse) {
     p.registered = true;
     p.clock = ClockSource::GCLK1;
     p.presetProduct = true;
-    p.presetLogic = {termOf({"k", "i1"})};
+    p.presetLogic = {termOf({"i1", "k"})};
     p.hasPresetLogic = true;
     netlist.pins.push_back(inputPin("k", kPlcc84Pins[40]));
     addNode(netlist, "n", {termOf({"i0"})});
@@ -358,9 +358,9 @@ TEST(ATF1504Resources, LabInputsInOrderOfFirstUse) {
         for (const LabInput& entry : f.chip.labInputs(ATF1502LAB::A).entries()) v.push_back(entry.name);
         return v;
     }();
-    EXPECT_EQ(names, (std::vector<std::string>{"i0", "z", "i1", "i2", "i3", "i4", "i5", "n", "k"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"i0", "i1", "z", "i2", "i3", "i4", "i5", "n", "k"}));
     // An output pin read as an input carries both its pin and its feedback.
-    const LabInput& z = f.chip.labInputs(ATF1502LAB::A).entries().at(1);
+    const LabInput& z = f.chip.labInputs(ATF1502LAB::A).entries().at(2);
     EXPECT_EQ(z.pin, kPlcc84Pins[17]);
     EXPECT_EQ(z.feedbackSource, 617);
     const LabInput& n = f.chip.labInputs(ATF1502LAB::A).entries().at(7);
@@ -448,12 +448,12 @@ TEST(ATF1504Resources, EachFailingLabIsOneMessageAndTheOthersAreStillRouted) {
         netlist.pins.push_back(inputPin("m" + std::to_string(macrocell), kPlcc84Pins[macrocell]));
     }
     addOutput(netlist, "f52", kPlcc84Pins[52], {});
-    addOutput(netlist, "a", kPlcc84Pins[1], {termOf({"m48", "m60", "m29", "f52", "m59"})});
+    addOutput(netlist, "a", kPlcc84Pins[1], {termOf({"f52", "m29", "m48", "m59", "m60"})});
     addOutput(netlist, "b", kPlcc84Pins[17], {termOf({"ghost"})});
     addOutput(netlist, "c", kPlcc84Pins[33], {termOf({"m48"})});
     const Fit f = fit(netlist);
     EXPECT_EQ(f.result.errors,
-              (std::vector<std::string>{"No free UIM in LAB A can select source 'M59_PAD' for signal 'm59'",
+              (std::vector<std::string>{"No free UIM in LAB A can select source 'M60_PAD' for signal 'm60'",
                                         "Cannot identify physical source for signal 'ghost'"}));
     EXPECT_EQ(f.result.placements.size(), 4u);
     EXPECT_NE(f.chip.labInputs(ATF1502LAB::C).entries().at(0).uim, 0);

@@ -31,9 +31,9 @@ inline Netlist netlistFrom(const std::string& source) {
 }
 
 inline ProductTerm termOf(std::initializer_list<const char*> signals) {
-    ProductTerm term;
+    RawTerm term;
     for (const char* signal : signals) term.push_back({signal, false});
-    return term;
+    return ProductTerm(term);
 }
 
 // count terms; term i reads the one signal prefix + i.

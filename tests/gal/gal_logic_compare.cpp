@@ -57,7 +57,7 @@ void compareFunction(std::vector<std::string>& faults, const std::string& what, 
 SumOfProducts nameSum(const DecodedSum& sum, const std::vector<NetlistPin>& pins) {
     SumOfProducts named;
     for (const DecodedTerm& term : sum) {
-        ProductTerm namedTerm;
+        RawTerm namedTerm;
         for (const DecodedLiteral& literal : term) {
             const NetlistPin* pin = pinNumbered(pins, literal.pin);
             if (pin == nullptr) {
@@ -72,7 +72,7 @@ SumOfProducts nameSum(const DecodedSum& sum, const std::vector<NetlistPin>& pins
             }
             namedTerm.push_back({pin->name, literal.negated});
         }
-        named.push_back(namedTerm);
+        named.push_back(ProductTerm(namedTerm));
     }
     return named;
 }

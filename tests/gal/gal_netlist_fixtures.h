@@ -22,7 +22,7 @@ inline SumOfProducts sop(std::string_view text) {
     while (std::getline(terms, termText, '|')) {
         std::istringstream literals(termText);
         std::string literalText;
-        ProductTerm term;
+        RawTerm term;
         bool constantZero = false;
         while (std::getline(literals, literalText, '&')) {
             literalText.erase(std::remove(literalText.begin(), literalText.end(), ' '), literalText.end());
@@ -36,11 +36,8 @@ inline SumOfProducts sop(std::string_view text) {
             const bool negated = literalText[0] == '!';
             term.push_back({negated ? literalText.substr(1) : literalText, negated});
         }
-        std::sort(term.begin(), term.end(), [](const Literal& a, const Literal& b) {
-            return a.name != b.name ? a.name < b.name : (!a.negated && b.negated);
-        });
         if (!constantZero) {
-            sum.push_back(term);
+            sum.push_back(ProductTerm(term));
         }
     }
     return sum;

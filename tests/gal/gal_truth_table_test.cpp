@@ -186,13 +186,11 @@ TEST(GalTruthTables, RandomEquations) {
                     output.oeLogic = randomSum(1);
                 }
             }
-            // Keep every term normalised: repeated literals collapse, and a
-            // term with a signal both ways is constant 0 and dropped.
+            // Keep every term normalised: repeated literals collapse as the
+            // term is made, and a term with a signal both ways is constant 0
+            // and dropped.
             for (NetlistOutput& output : design.outputs) {
                 for (SumOfProducts* sum : {&output.logic, &output.oeLogic}) {
-                    for (ProductTerm& term : *sum) {
-                        term.erase(std::unique(term.begin(), term.end()), term.end());
-                    }
                     std::erase_if(*sum, [](const ProductTerm& term) {
                         return std::adjacent_find(term.begin(), term.end(), [](const Literal& a, const Literal& b) {
                                    return a.name == b.name;

@@ -32,29 +32,29 @@ public:
         return chosen;
     }
 
-    ProductTerm termOver(const std::vector<std::string>& names, int maxLength) {
-        ProductTerm term;
+    RawTerm termOver(const std::vector<std::string>& names, int maxLength) {
+        RawTerm term;
         const int length = below(maxLength + 1);
         for (int i = 0; i < length; ++i) {
-            term.push_back(Literal{names[static_cast<std::size_t>(below(static_cast<int>(names.size())))],
+            term.push_back(RawLiteral{names[static_cast<std::size_t>(below(static_cast<int>(names.size())))],
                                    below(2) == 1});
         }
         return term;
     }
 
     // Free-form sums: repeats, permuted copies, contradictions and constants.
-    SumOfProducts anySum() {
+    RawSop anySum() {
         const std::vector<std::string> names = signals(1 + below(5));
         const int terms = below(below(4) == 0 ? 60 : 20);
-        SumOfProducts sum;
+        RawSop sum;
         for (int i = 0; i < terms; ++i) {
             const int kind = below(10);
             if (kind == 0 && !sum.empty()) {
-                ProductTerm copy = sum[static_cast<std::size_t>(below(static_cast<int>(sum.size())))];
+                RawTerm copy = sum[static_cast<std::size_t>(below(static_cast<int>(sum.size())))];
                 std::shuffle(copy.begin(), copy.end(), random_);
                 sum.push_back(copy);
             } else if (kind == 1) {
-                sum.push_back(ProductTerm{});
+                sum.push_back(RawTerm{});
             } else {
                 sum.push_back(termOver(names, 1 + below(5)));
             }
@@ -63,19 +63,19 @@ public:
     }
 
     // Minterms and cubes of a few signals, the shape that merges the most.
-    SumOfProducts cubes() {
+    RawSop cubes() {
         const std::vector<std::string> names = signals(2 + below(5));
         const int width = static_cast<int>(names.size());
         std::vector<int> values(1u << width);
         for (int v = 0; v < (1 << width); ++v) values[static_cast<std::size_t>(v)] = v;
         std::shuffle(values.begin(), values.end(), random_);
         values.resize(static_cast<std::size_t>(below(static_cast<int>(values.size()) + 1)));
-        SumOfProducts sum;
+        RawSop sum;
         for (int value : values) {
-            ProductTerm term;
+            RawTerm term;
             for (int bit = 0; bit < width; ++bit) {
                 if (below(6) == 0) continue;  // now and then a cube, not a minterm
-                term.push_back(Literal{names[static_cast<std::size_t>(bit)], ((value >> bit) & 1) == 0});
+                term.push_back(RawLiteral{names[static_cast<std::size_t>(bit)], ((value >> bit) & 1) == 0});
             }
             sum.push_back(term);
         }
@@ -84,24 +84,24 @@ public:
 
     // Wide terms over many signals that cover and merge with each other:
     // variations of one core term, some with a literal flipped.
-    SumOfProducts wideVariations() {
+    RawSop wideVariations() {
         const int signalCount = 20 + below(300);
-        ProductTerm core;
+        RawTerm core;
         for (int i = 0, length = 5 + below(60); i < length; ++i) {
-            core.push_back(Literal{"n" + std::to_string(below(signalCount)), below(2) == 1});
+            core.push_back(RawLiteral{"n" + std::to_string(below(signalCount)), below(2) == 1});
         }
-        SumOfProducts sum;
+        RawSop sum;
         for (int i = 0, terms = 1 + below(40); i < terms; ++i) {
-            ProductTerm term;
+            RawTerm term;
             if (!sum.empty() && below(3) == 0) {
                 term = sum[static_cast<std::size_t>(below(static_cast<int>(sum.size())))];
                 if (!term.empty()) term[static_cast<std::size_t>(below(static_cast<int>(term.size())))].negated ^= true;
             } else {
-                for (const Literal& literal : core) {
+                for (const RawLiteral& literal : core) {
                     if (below(8) != 0) term.push_back(literal);
                 }
                 for (int extra = below(3); extra > 0; --extra) {
-                    term.push_back(Literal{"n" + std::to_string(below(signalCount)), below(2) == 1});
+                    term.push_back(RawLiteral{"n" + std::to_string(below(signalCount)), below(2) == 1});
                 }
             }
             sum.push_back(term);
@@ -110,9 +110,9 @@ public:
     }
 
     // A sum whose terms all share some literals, as an AND with a wide product gives.
-    SumOfProducts withSharedLiterals(SumOfProducts sum) {
-        const ProductTerm shared = termOver(signals(1 + below(6)), 4);
-        for (ProductTerm& term : sum) {
+    RawSop withSharedLiterals(RawSop sum) {
+        const RawTerm shared = termOver(signals(1 + below(6)), 4);
+        for (RawTerm& term : sum) {
             const auto at = term.begin() + below(static_cast<int>(term.size()) + 1);
             term.insert(at, shared.begin(), shared.end());
         }
@@ -143,7 +143,7 @@ private:
 TEST(Differential, MinimizerMatchesReferenceOnFreeFormSums) {
     RandomSops random(20240601);
     for (int round = 0; round < 4000; ++round) {
-        const SumOfProducts input = random.anySum();
+        const RawSop input = random.anySum();
         ASSERT_EQ(show(minimizeSumOfProducts(input)), show(reference::minimize(input))) << show(input);
     }
 }
@@ -151,7 +151,7 @@ TEST(Differential, MinimizerMatchesReferenceOnFreeFormSums) {
 TEST(Differential, MinimizerMatchesReferenceOnMintermsAndCubes) {
     RandomSops random(77);
     for (int round = 0; round < 2000; ++round) {
-        const SumOfProducts input = random.cubes();
+        const RawSop input = random.cubes();
         ASSERT_EQ(show(minimizeSumOfProducts(input)), show(reference::minimize(input))) << show(input);
     }
 }
@@ -159,7 +159,7 @@ TEST(Differential, MinimizerMatchesReferenceOnMintermsAndCubes) {
 TEST(Differential, MinimizerMatchesReferenceOnWideTerms) {
     RandomSops random(31337);
     for (int round = 0; round < 1500; ++round) {
-        const SumOfProducts input = random.wideVariations();
+        const RawSop input = random.wideVariations();
         ASSERT_EQ(show(minimizeSumOfProducts(input)), show(reference::minimize(input))) << show(input);
     }
 }
@@ -167,7 +167,7 @@ TEST(Differential, MinimizerMatchesReferenceOnWideTerms) {
 TEST(Differential, MinimizerMatchesReferenceWhenTermsShareLiterals) {
     RandomSops random(9001);
     for (int round = 0; round < 3000; ++round) {
-        const SumOfProducts input = random.withSharedLiterals(round % 2 == 0 ? random.anySum() : random.cubes());
+        const RawSop input = random.withSharedLiterals(round % 2 == 0 ? random.anySum() : random.cubes());
         ASSERT_EQ(show(minimizeSumOfProducts(input)), show(reference::minimize(input))) << show(input);
     }
 }
@@ -182,7 +182,7 @@ TEST(Differential, ExpansionMatchesReferenceOnRandomExpressions) {
         } catch (const std::runtime_error&) {
             continue;  // too large for the reference
         }
-        const SumOfProducts raw = reference::expand(expr);
+        const RawSop raw = reference::expand(expr);
         ASSERT_EQ(show(toSumOfProducts(expr)), show(raw));
         if (raw.size() <= 300) {
             ASSERT_EQ(show(minimizeSumOfProducts(raw)), show(reference::minimize(raw))) << show(raw);
@@ -249,7 +249,7 @@ class ReferenceBudget {
 public:
     struct Exceeded {};
 
-    SumOfProducts expand(const ExpressionPtr& expr) {
+    RawSop expand(const ExpressionPtr& expr) {
         switch (expr->kind) {
             case ExpressionKind::Signal:
             case ExpressionKind::Constant:
@@ -259,18 +259,18 @@ public:
             case ExpressionKind::And:
                 return product(expand(expr->left), expand(expr->right));
             case ExpressionKind::Or: {
-                SumOfProducts left = expand(expr->left);
-                const SumOfProducts right = expand(expr->right);
+                RawSop left = expand(expr->left);
+                const RawSop right = expand(expr->right);
                 left.insert(left.end(), right.begin(), right.end());
                 return checked(left);
             }
             default: {
-                const SumOfProducts left = expand(expr->left);
-                const SumOfProducts right = expand(expr->right);
-                const SumOfProducts leftComplement = complement(left);
-                const SumOfProducts rightComplement = complement(right);
-                SumOfProducts result = product(left, rightComplement);
-                const SumOfProducts second = product(leftComplement, right);
+                const RawSop left = expand(expr->left);
+                const RawSop right = expand(expr->right);
+                const RawSop leftComplement = complement(left);
+                const RawSop rightComplement = complement(right);
+                RawSop result = product(left, rightComplement);
+                const RawSop second = product(leftComplement, right);
                 result.insert(result.end(), second.begin(), second.end());
                 return checked(result);
             }
@@ -278,26 +278,26 @@ public:
     }
 
 private:
-    static SumOfProducts checked(const SumOfProducts& sum) {
+    static RawSop checked(const RawSop& sum) {
         if (sum.size() > 4096) throw Exceeded{};
-        for (const ProductTerm& term : sum) {
+        for (const RawTerm& term : sum) {
             if (term.size() > 16384) throw Exceeded{};
         }
         return sum;
     }
 
     // Sizes are counted before the lists are built.
-    static SumOfProducts product(const SumOfProducts& left, const SumOfProducts& right) {
+    static RawSop product(const RawSop& left, const RawSop& right) {
         if (!left.empty() && !right.empty() && left.size() * right.size() > 4096) throw Exceeded{};
         return checked(reference::product(left, right));
     }
 
-    static SumOfProducts complement(const SumOfProducts& sum) {
+    static RawSop complement(const RawSop& sum) {
         std::size_t terms = 1;
-        for (const ProductTerm& term : sum) {
-            if (term.empty()) return SumOfProducts{};
+        for (const RawTerm& term : sum) {
+            if (term.empty()) return RawSop{};
         }
-        for (const ProductTerm& term : sum) {
+        for (const RawTerm& term : sum) {
             terms *= term.size();
             if (terms > 4096) throw Exceeded{};
         }
@@ -306,9 +306,9 @@ private:
 };
 
 // The minimiser's entry list: each distinct normalised term once, no contradictory one.
-SumOfProducts entryList(const SumOfProducts& raw) {
-    SumOfProducts list;
-    for (ProductTerm term : raw) {
+RawSop entryList(const RawSop& raw) {
+    RawSop list;
+    for (RawTerm term : raw) {
         if (!normalizeProductTerm(term)) continue;
         if (std::find(list.begin(), list.end(), term) == list.end()) list.push_back(term);
     }
@@ -321,7 +321,7 @@ TEST(Differential, SynthesisExpansionMatchesReferenceWithRepeatedLiterals) {
     int refused = 0;
     for (int round = 0; round < 6000; ++round) {
         const ExpressionPtr expr = random.expression(2 + random.below(6));
-        SumOfProducts raw;
+        RawSop raw;
         bool withinBudget = true;
         try {
             raw = ReferenceBudget().expand(expr);
@@ -338,7 +338,7 @@ TEST(Differential, SynthesisExpansionMatchesReferenceWithRepeatedLiterals) {
             ++refused;
             continue;
         }
-        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
         const SumOfProducts entries = expansion.signals.decode(expansion.sop);
         ASSERT_EQ(show(entries), show(entryList(raw)));
         if (raw.size() <= 600) {
@@ -364,8 +364,8 @@ TEST(Differential, SynthesisExpansionKeepsRepeatsThatDecideTheOrder) {
         And(Or(Or(a, b), Or(a, b)), And(And(a, a), Or(b, a))),
     };
     for (const ExpressionPtr& expr : cases) {
-        const SumOfProducts raw = reference::expand(expr);
-        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        const RawSop raw = reference::expand(expr);
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
         EXPECT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
         EXPECT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
     }
@@ -411,18 +411,79 @@ TEST(Differential, SynthesisExpansionOfLongOperatorChains) {
                     break;
             }
         }
-        SumOfProducts raw;
+        RawSop raw;
         try {
             raw = ReferenceBudget().expand(expr);
         } catch (const ReferenceBudget::Exceeded&) {
             continue;
         }
-        const CodedExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
         ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
         if (round % 10 == 0) {
             ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
         }
     }
+}
+
+// Expressions over more than 32 signals, so that a term spans several words
+// of literals: one wide term names forty signals, and the rest draw their
+// literals from a few signals past them, so that the terms of products share
+// literals and repeat; complements now and then, and ANDs with literals that
+// some terms hold.
+TEST(Differential, SynthesisExpansionOverManySignals) {
+    std::mt19937 random(2718);
+    auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    int window = 0;
+    auto literal = [&]() {
+        const int number = window + below(3);
+        ExpressionPtr signal = S(std::string("w") + (number < 10 ? "0" : "") + std::to_string(number));
+        return below(5) == 0 ? Not(signal) : signal;
+    };
+    auto sum = [&](int terms) {
+        ExpressionPtr expr;
+        for (int t = 0; t < terms; ++t) {
+            ExpressionPtr product = literal();
+            for (int i = below(3); i > 0; --i) product = And(product, literal());
+            expr = expr ? Or(expr, product) : product;
+        }
+        return expr;
+    };
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        ExpressionPtr expr = S("w00");
+        for (int i = 1; i < 40; ++i) expr = And(expr, S("w" + std::string(i < 10 ? "0" : "") + std::to_string(i)));
+        window = 40 + below(37);
+        expr = Or(expr, sum(1 + below(5)));
+        for (int step = 0, steps = 2 + below(5); step < steps; ++step) {
+            switch (below(5)) {
+                case 0:
+                    expr = And(expr, Not(sum(1 + below(2))));
+                    break;
+                case 1:
+                    expr = And(expr, literal());
+                    break;
+                case 2:
+                    expr = Or(expr, sum(1 + below(3)));
+                    break;
+                default:
+                    expr = And(expr, sum(1 + below(4)));
+                    break;
+            }
+        }
+        RawSop raw;
+        try {
+            raw = ReferenceBudget().expand(expr);
+        } catch (const ReferenceBudget::Exceeded&) {
+            continue;
+        }
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
+        if (raw.size() <= 600) {
+            ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
 }
 
 }  // namespace

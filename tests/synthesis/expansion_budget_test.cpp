@@ -126,7 +126,7 @@ TEST(ExpansionBudget, BoundsTheRealExpansion) {
     for (const ExpressionPtr& expr : {productOfPairs(12), Not(sumOfPairs(12)), Xor(S("x"), sumOfPairs(11)),
                                       xorChain(4)}) {
         ASSERT_TRUE(withinBudget(expr));
-        const SumOfProducts raw = toSumOfProducts(expr);
+        const RawSop raw = toSumOfProducts(expr);
         EXPECT_LE(raw.size(), 4096u);
     }
     EXPECT_EQ(toSumOfProducts(xorChain(4)).size(), 735u);

@@ -45,7 +45,7 @@ TEST(Expansion, WorkedExamplesInTermOrder) {
         {"(x & y) ^ z", Xor(And(x, y), z), "[[x, y, !z], [!x, z], [!y, z]]", "[[x, y, !z], [!x, z], [!y, z]]"},
     };
     for (const ExpansionCase& c : cases) {
-        const SumOfProducts raw = toSumOfProducts(c.expr);
+        const RawSop raw = toSumOfProducts(c.expr);
         EXPECT_EQ(show(raw), c.raw) << c.label;
         EXPECT_EQ(show(sumOfProductsOf(c.expr)), c.raw) << c.label;
         EXPECT_EQ(show(minimizeSumOfProducts(raw)), c.minimized) << c.label;
@@ -161,7 +161,7 @@ TEST(Expansion, OrChainOfMintermsAtParserDepth) {
     for (int i = 0; i < kDeepestExpression / 2; ++i) deepFactor = And(deepFactor, S("s0"));
     ExpressionPtr expr = And(minterm(4095), deepFactor);
     for (int value = 4094; value >= 0; --value) expr = Or(minterm(value), expr);
-    const SumOfProducts raw = toSumOfProducts(expr);
+    const RawSop raw = toSumOfProducts(expr);
     ASSERT_EQ(raw.size(), 4096u);
     EXPECT_EQ(raw.back().size(), 12u + kDeepestExpression / 2 + 1);
     EXPECT_EQ(show(minimizeSumOfProducts(raw)), "[[]]");
@@ -170,7 +170,7 @@ TEST(Expansion, OrChainOfMintermsAtParserDepth) {
 TEST(Expansion, AndChainAtParserDepth) {
     ExpressionPtr expr = S("x");
     for (int i = 1; i < kDeepestExpression; ++i) expr = And(S("x"), expr);
-    const SumOfProducts raw = toSumOfProducts(expr);
+    const RawSop raw = toSumOfProducts(expr);
     ASSERT_EQ(raw.size(), 1u);
     EXPECT_EQ(raw[0].size(), static_cast<std::size_t>(kDeepestExpression));
     EXPECT_EQ(show(minimizeSumOfProducts(raw)), "[[x]]");

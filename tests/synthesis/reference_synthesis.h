@@ -10,57 +10,57 @@
 
 namespace reference {
 
-inline SumOfProducts complement(const SumOfProducts& sum) {
-    if (sum.empty()) return SumOfProducts{ProductTerm{}};
-    auto inverted = [](const ProductTerm& term) {
-        SumOfProducts one;
-        for (const Literal& literal : term) one.push_back(ProductTerm{Literal{literal.name, !literal.negated}});
+inline RawSop complement(const RawSop& sum) {
+    if (sum.empty()) return RawSop{RawTerm{}};
+    auto inverted = [](const RawTerm& term) {
+        RawSop one;
+        for (const RawLiteral& literal : term) one.push_back(RawTerm{RawLiteral{literal.name, !literal.negated}});
         return one;
     };
-    SumOfProducts result = inverted(sum[0]);
+    RawSop result = inverted(sum[0]);
     for (std::size_t k = 1; k < sum.size(); ++k) {
-        const SumOfProducts next = inverted(sum[k]);
-        SumOfProducts product;
-        for (const ProductTerm& r : result) {
-            for (const ProductTerm& n : next) product.push_back(andProductTerms(r, n));
+        const RawSop next = inverted(sum[k]);
+        RawSop product;
+        for (const RawTerm& r : result) {
+            for (const RawTerm& n : next) product.push_back(andProductTerms(r, n));
         }
         result = product;
     }
     return result;
 }
 
-inline SumOfProducts product(const SumOfProducts& left, const SumOfProducts& right) {
-    SumOfProducts result;
-    for (const ProductTerm& l : left) {
-        for (const ProductTerm& r : right) result.push_back(andProductTerms(l, r));
+inline RawSop product(const RawSop& left, const RawSop& right) {
+    RawSop result;
+    for (const RawTerm& l : left) {
+        for (const RawTerm& r : right) result.push_back(andProductTerms(l, r));
     }
     return result;
 }
 
-inline SumOfProducts expand(const ExpressionPtr& expr) {
+inline RawSop expand(const ExpressionPtr& expr) {
     if (!expr) throw std::runtime_error("Null logic expression");
     switch (expr->kind) {
         case ExpressionKind::Signal:
-            return SumOfProducts{ProductTerm{Literal{expr->name, false}}};
+            return RawSop{RawTerm{RawLiteral{expr->name, false}}};
         case ExpressionKind::Constant:
-            return expr->value ? SumOfProducts{ProductTerm{}} : SumOfProducts{};
+            return expr->value ? RawSop{RawTerm{}} : RawSop{};
         case ExpressionKind::Not:
             return complement(expand(expr->left));
         case ExpressionKind::And: {
-            const SumOfProducts l = expand(expr->left);
+            const RawSop l = expand(expr->left);
             return product(l, expand(expr->right));
         }
         case ExpressionKind::Or: {
-            SumOfProducts result = expand(expr->left);
-            const SumOfProducts r = expand(expr->right);
+            RawSop result = expand(expr->left);
+            const RawSop r = expand(expr->right);
             result.insert(result.end(), r.begin(), r.end());
             return result;
         }
         case ExpressionKind::Xor: {
-            const SumOfProducts l = expand(expr->left);
-            const SumOfProducts r = expand(expr->right);
-            SumOfProducts result = product(l, complement(r));
-            const SumOfProducts second = product(complement(l), r);
+            const RawSop l = expand(expr->left);
+            const RawSop r = expand(expr->right);
+            RawSop result = product(l, complement(r));
+            const RawSop second = product(complement(l), r);
             result.insert(result.end(), second.begin(), second.end());
             return result;
         }
@@ -68,13 +68,13 @@ inline SumOfProducts expand(const ExpressionPtr& expr) {
     throw std::runtime_error("Unknown expression type");
 }
 
-inline SumOfProducts minimize(const SumOfProducts& sum) {
-    SumOfProducts list;
-    for (const ProductTerm& original : sum) {
-        ProductTerm copy = original;
+inline RawSop minimize(const RawSop& sum) {
+    RawSop list;
+    for (const RawTerm& original : sum) {
+        RawTerm copy = original;
         if (!normalizeProductTerm(copy)) continue;
         bool present = false;
-        for (const ProductTerm& kept : list) present = present || sameProductTerm(kept, copy);
+        for (const RawTerm& kept : list) present = present || sameProductTerm(kept, copy);
         if (!present) list.push_back(copy);
     }
     while (true) {
@@ -84,12 +84,12 @@ inline SumOfProducts minimize(const SumOfProducts& sum) {
         bool mergedOne = false;
         for (std::size_t i = 0; i < list.size() && !mergedOne; ++i) {
             for (std::size_t j = i + 1; j < list.size() && !mergedOne; ++j) {
-                ProductTerm merged;
+                RawTerm merged;
                 if (!mergeProductTerms(list[i], list[j], merged)) continue;
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 bool present = false;
-                for (const ProductTerm& kept : list) present = present || sameProductTerm(kept, merged);
+                for (const RawTerm& kept : list) present = present || sameProductTerm(kept, merged);
                 if (!present) list.push_back(merged);
                 mergedOne = true;
                 changed = true;

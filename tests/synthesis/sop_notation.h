@@ -21,12 +21,12 @@ inline void expect(const std::string& text, std::size_t& at, char c) {
     ++at;
 }
 
-inline ProductTerm readTerm(const std::string& text, std::size_t& at) {
-    ProductTerm term;
+inline RawTerm readTerm(const std::string& text, std::size_t& at) {
+    RawTerm term;
     expect(text, at, '[');
     skipBlanks(text, at);
     while (at < text.size() && text[at] != ']') {
-        Literal literal;
+        RawLiteral literal;
         if (text[at] == '!') {
             literal.negated = true;
             ++at;
@@ -46,13 +46,13 @@ inline ProductTerm readTerm(const std::string& text, std::size_t& at) {
 
 }  // namespace sop_notation
 
-inline ProductTerm term(const std::string& text) {
+inline RawTerm term(const std::string& text) {
     std::size_t at = 0;
     return sop_notation::readTerm(text, at);
 }
 
-inline SumOfProducts sop(const std::string& text) {
-    SumOfProducts sum;
+inline RawSop sop(const std::string& text) {
+    RawSop sum;
     std::size_t at = 0;
     sop_notation::expect(text, at, '[');
     sop_notation::skipBlanks(text, at);
@@ -66,23 +66,34 @@ inline SumOfProducts sop(const std::string& text) {
     return sum;
 }
 
-inline std::string show(const ProductTerm& term) {
+namespace sop_notation {
+
+template <typename Term>
+std::string showTerm(const Term& term) {
     std::string text = "[";
-    for (std::size_t i = 0; i < term.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += (term[i].negated ? "!" : "") + term[i].name;
+    for (const auto& literal : term) {
+        if (text.size() > 1) text += ", ";
+        text += (literal.negated ? "!" : "") + literal.name;
     }
     return text + "]";
 }
 
-inline std::string show(const SumOfProducts& sum) {
+template <typename Sum>
+std::string showSum(const Sum& sum) {
     std::string text = "[";
     for (std::size_t i = 0; i < sum.size(); ++i) {
         if (i > 0) text += ", ";
-        text += show(sum[i]);
+        text += showTerm(sum[i]);
     }
     return text + "]";
 }
+
+}  // namespace sop_notation
+
+inline std::string show(const RawTerm& term) { return sop_notation::showTerm(term); }
+inline std::string show(const ProductTerm& term) { return sop_notation::showTerm(term); }
+inline std::string show(const RawSop& sum) { return sop_notation::showSum(sum); }
+inline std::string show(const SumOfProducts& sum) { return sop_notation::showSum(sum); }
 
 // Expression builders, through the factories only.
 inline ExpressionPtr S(const std::string& name) { return Expression::signal(name); }
