@@ -1,4 +1,5 @@
-// Pin answers of the three GAL devices. The back-end members live in src/gal.
+// Pin answers of the three GAL devices. Their subset checks are in
+// gal_subset_checks.cpp, their back-end members in src/gal.
 #include "devices/gal_devices.h"
 
 #include <algorithm>

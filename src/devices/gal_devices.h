@@ -1,5 +1,6 @@
-// The three GAL device classes: their pin answers (src/devices) and, as static
-// members, their back-end operations (defined in src/gal).
+// The three GAL device classes: their pin answers and subset checks
+// (src/devices) and, as static members, their back-end operations (defined in
+// src/gal).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "devices/device_model.h"
-#include "synthesis/sop.h"
+#include "ir/sop.h"
 
 struct Design;
 struct Expression;
@@ -38,7 +39,7 @@ public:
     std::int32_t globalOutputEnablePin(std::int32_t n) const override;
     std::int32_t globalClearPin() const override;
 
-    // --- subset check (src/gal) ---
+    // --- subset check (src/devices) ---
     static void validateSubset(const Design& design);
 
     // --- modes, encoding and JEDEC (src/gal) ---
@@ -64,8 +65,9 @@ public:
     std::int32_t globalOutputEnablePin(std::int32_t n) const override;
     std::int32_t globalClearPin() const override;
 
-    // --- NODE lowering and subset check (src/gal) ---
+    // --- NODE lowering (src/gal) ---
     static Design lowerNodes(const Design& design);
+    // --- subset check (src/devices) ---
     static void validateSubset(const Design& design);
     // What the subset check knows while it walks the equations: the pins by
     // name, the mode, and the outputs that each equation target reads.
@@ -94,7 +96,7 @@ public:
     std::int32_t globalOutputEnablePin(std::int32_t n) const override;
     std::int32_t globalClearPin() const override;
 
-    // --- subset check (src/gal) ---
+    // --- subset check (src/devices) ---
     static void validateSubset(const Design& design);
 
     // --- encoding and JEDEC (src/gal) ---

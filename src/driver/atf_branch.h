@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "frontend/design.h"
-#include "synthesis/netlist.h"
+#include "ir/design.h"
+#include "ir/netlist.h"
 
 std::string compileATF1504(const Design& design, const Netlist& netlist, std::ostream& out);
 std::string compileATF1502(const Design& design, const Netlist& netlist, std::ostream& out);

@@ -10,11 +10,11 @@
 #include "devices/gal_devices.h"
 #include "driver/atf_branch.h"
 #include "driver/report.h"
-#include "frontend/design.h"
+#include "ir/design.h"
 #include "frontend/lexer.h"
 #include "frontend/parser.h"
 #include "frontend/validation.h"
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 #include "synthesis/netlist_builder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 
 inline constexpr const char* kVersionLine = "Varnix Compiler v0.0.1\n";
 inline constexpr const char* kFrameRule = "+------------------------------------------------------------------+";

@@ -2,11 +2,11 @@
 // stage of each output.
 #pragma once
 
-#include "atf15xx/atf1502_chip.h"
-#include "atf15xx/fit_result.h"
+#include "atf_architecture/atf1502_chip.h"
+#include "atf_architecture/fit_result.h"
 #include "devices/atf1502_device.h"
 #include "fitter/fit_common.h"
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 
 namespace fitter {
 

@@ -1,8 +1,8 @@
 #include <optional>
 #include <string>
 
-#include "atf15xx/atf1502_uim_table.h"
-#include "atf15xx/source_names.h"
+#include "atf_architecture/atf1502_uim_table.h"
+#include "atf_architecture/source_names.h"
 #include "fitter/atf1502_fit.h"
 
 namespace fitter {

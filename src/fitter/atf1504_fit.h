@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "atf15xx/atf1504_chip.h"
-#include "atf15xx/fit_result.h"
+#include "atf_architecture/atf1504_chip.h"
+#include "atf_architecture/fit_result.h"
 #include "devices/atf1504_device.h"
 #include "fitter/fit_common.h"
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 
 namespace fitter {
 

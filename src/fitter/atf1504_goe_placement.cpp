@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "atf15xx/atf1504_global_fuses.h"
-#include "atf15xx/source_names.h"
+#include "atf_architecture/atf1504_global_fuses.h"
+#include "atf_architecture/source_names.h"
 #include "fitter/atf1504_fit.h"
 
 namespace fitter {

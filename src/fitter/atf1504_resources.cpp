@@ -1,7 +1,7 @@
 #include <string>
 #include <utility>
 
-#include "atf15xx/atf1504_routing.h"
+#include "atf_architecture/atf1504_routing.h"
 #include "fitter/atf1504_fit.h"
 
 namespace fitter {

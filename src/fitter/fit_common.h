@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "atf15xx/fit_result.h"
-#include "atf15xx/macrocell.h"
-#include "synthesis/netlist.h"
+#include "atf_architecture/fit_result.h"
+#include "atf_architecture/macrocell.h"
+#include "ir/netlist.h"
 
 namespace fitter {
 

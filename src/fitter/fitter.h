@@ -4,12 +4,12 @@
 // does not fit is reported in the FitResult, never thrown.
 #pragma once
 
-#include "atf15xx/atf1502_chip.h"
-#include "atf15xx/atf1504_chip.h"
-#include "atf15xx/fit_result.h"
+#include "atf_architecture/atf1502_chip.h"
+#include "atf_architecture/atf1504_chip.h"
+#include "atf_architecture/fit_result.h"
 #include "devices/atf1502_device.h"
 #include "devices/atf1504_device.h"
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 
 class Fitter {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 
 // Throws std::runtime_error with the first refused entry, entries in source
 // order. Returns at once when the design has no CONFIG entry.

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "frontend/declaration_index.h"
+#include "ir/declaration_index.h"
 
 namespace {
 

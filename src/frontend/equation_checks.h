@@ -2,7 +2,7 @@
 // PIN and NODE declarations: the last stages of the design validation.
 #pragma once
 
-#include "frontend/design.h"
+#include "ir/design.h"
 
 // Throws std::runtime_error "Undefined signal '<name>'" for the first name, in
 // left-to-right order, that no PIN or NODE declares. A null expr passes.

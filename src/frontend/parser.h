@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 #include "frontend/lexer.h"
 
 // Expressions deeper than this (operator levels from the root; parentheses

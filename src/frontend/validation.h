@@ -2,7 +2,7 @@
 // device that its DEVICE statement names.
 #pragma once
 
-#include "frontend/design.h"
+#include "ir/design.h"
 
 // Returns normally, or throws std::runtime_error with the first failed check.
 // Errors of the CONFIG check, the ATF device model constructors and the GAL

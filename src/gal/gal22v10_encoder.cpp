@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gal/gal_tables.h"
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "devices/gal_devices.h"
 #include "gal/gal_tables.h"
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 
 namespace gal {
 

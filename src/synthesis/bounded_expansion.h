@@ -5,7 +5,7 @@
 // against the budget as it goes.
 #pragma once
 
-#include "frontend/design.h"
+#include "ir/design.h"
 #include "synthesis/coded_sop.h"
 #include "synthesis/expansion_budget.h"
 

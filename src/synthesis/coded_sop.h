@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/design.h"
-#include "synthesis/sop.h"
+#include "ir/design.h"
+#include "ir/sop.h"
 #include "synthesis/term_list.h"
 
 using CodedTerm = std::vector<LiteralCode>;

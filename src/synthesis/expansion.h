@@ -1,8 +1,8 @@
 // Expansion of expression trees into sums of products, and the minimiser.
 #pragma once
 
-#include "frontend/design.h"
-#include "synthesis/sop.h"
+#include "ir/design.h"
+#include "ir/sop.h"
 
 // The raw expansion, term for term as the expression multiplies out.
 RawSop toSumOfProducts(const ExpressionPtr& expr);

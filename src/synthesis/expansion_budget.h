@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 
 inline constexpr std::uint64_t kExpansionTermBudget = 4096;
 inline constexpr std::uint64_t kExpansionWidthBudget = 16384;

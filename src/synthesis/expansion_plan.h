@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 
 enum class SopForm : std::uint8_t { Sets = 0, Sequences = 1, Raw = 2 };
 

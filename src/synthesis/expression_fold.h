@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 
 inline constexpr const char* kNullExpressionMessage = "Null logic expression";
 inline constexpr const char* kUnknownExpressionMessage = "Unknown expression type";

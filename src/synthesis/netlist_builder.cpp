@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "devices/device_catalogue.h"
-#include "frontend/declaration_index.h"
+#include "ir/declaration_index.h"
 
 #include "synthesis/bounded_expansion.h"
 #include "synthesis/coded_sop.h"

@@ -1,7 +1,7 @@
 // Logic synthesis: a validated Design becomes a Netlist.
 #pragma once
 
-#include "frontend/design.h"
-#include "synthesis/netlist.h"
+#include "ir/design.h"
+#include "ir/netlist.h"
 
 Netlist buildNetlist(const Design& design);

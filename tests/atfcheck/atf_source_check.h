@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "atf_decoder.h"
-#include "frontend/design.h"
+#include "ir/design.h"
 
 namespace atfcheck {
 

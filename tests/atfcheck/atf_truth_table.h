@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 
 namespace atfcheck {
 

@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "atf15xx/atf1502_encoder.h"
-#include "atf15xx/atf1504_encoder.h"
-#include "atf15xx/atf1502_fuse_map.h"
-#include "atf15xx/atf1504_fuse_map.h"
+#include "atf_bitstream/atf1502_encoder.h"
+#include "atf_bitstream/atf1504_encoder.h"
+#include "atf_bitstream/atf1502_fuse_map.h"
+#include "atf_bitstream/atf1504_fuse_map.h"
 #include "driver/compile.h"
 #include "fitter/fitter.h"
-#include "frontend/design.h"
+#include "ir/design.h"
 #include "frontend/lexer.h"
 #include "frontend/parser.h"
 #include "frontend/validation.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 #include "frontend/lexer.h"
 #include "frontend/parser.h"
 #include "frontend/validation.h"

@@ -8,7 +8,7 @@
 
 #include "driver/driver.h"
 #include "driver/report.h"
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "atf15xx/atf1504_routing.h"
-#include "atf15xx/atf1504_uim_table.h"
+#include "atf_architecture/atf1504_routing.h"
+#include "atf_architecture/atf1504_uim_table.h"
 #include "fit_test_support.h"
 #include "fitter/fitter.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "atf15xx/fit_result.h"
-#include "atf15xx/lab_input_list.h"
+#include "atf_architecture/fit_result.h"
+#include "atf_architecture/lab_input_list.h"
 #include "frontend/parse_helpers.h"
 #include "frontend/validation.h"
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 #include "synthesis/netlist_builder.h"
 
 // PLCC84 pins of the ATF1504 macrocells 1 to 64 (entry 0 unused).

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 
 inline ExpressionPtr sig(const std::string& name) { return Expression::signal(name); }
 inline ExpressionPtr andOf(ExpressionPtr a, ExpressionPtr b) {

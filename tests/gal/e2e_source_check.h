@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/design.h"
+#include "ir/design.h"
 #include "gal_fuse_decoder.h"
 
 namespace galcheck {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "synthesis/netlist.h"
-#include "synthesis/sop.h"
+#include "ir/netlist.h"
+#include "ir/sop.h"
 
 namespace galcheck {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "synthesis/netlist.h"
+#include "ir/netlist.h"
 
 namespace galtest {
 

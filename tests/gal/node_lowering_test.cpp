@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "devices/gal_devices.h"
-#include "frontend/design.h"
+#include "ir/design.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "frontend/design.h"
-#include "synthesis/sop.h"
+#include "ir/design.h"
+#include "ir/sop.h"
 
 namespace reference {
 

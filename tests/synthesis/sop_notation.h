@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontend/design.h"
-#include "synthesis/sop.h"
+#include "ir/design.h"
+#include "ir/sop.h"
 
 namespace sop_notation {
 
