@@ -40,7 +40,8 @@ public:
 private:
     struct Values {
         std::optional<TermSet> sets;
-        std::optional<SequenceSop> sequences[2];  // Sequences, Raw
+        std::optional<SequenceSop> sequences[3];  // Sequences, Raw, Lengths
+        std::optional<RawSize> size;
     };
 
     void build(std::size_t index) {
@@ -51,13 +52,26 @@ private:
         }
         slots_[index] = allocateSlot();
         Values& values = pool_[slots_[index]];
+        if (folded(planned)) {
+            // The operands count for the budget alone; the value is the constant.
+            const RawSize size = buildSize(planned);
+            const bool one = planned.known == Known::One;
+            if (wants(planned, SopForm::Sets)) values.sets = constant<TermSet>(one);
+            for (SopForm form : {SopForm::Sequences, SopForm::Raw, SopForm::Lengths}) {
+                if (wants(planned, form)) values.sequences[slot(form)] = constantSequence(one, form);
+            }
+            if (wants(planned, SopForm::Size)) values.size = size;
+            return;
+        }
         if (wants(planned, SopForm::Sets)) values.sets = buildNode<TermSet>(planned, SopForm::Sets);
         for (SopForm form : {SopForm::Sequences, SopForm::Raw}) {
             if (wants(planned, form)) values.sequences[slot(form)] = buildNode<SequenceSop>(planned, form);
         }
+        if (wants(planned, SopForm::Lengths)) values.sequences[slot(SopForm::Lengths)] = buildLengths(planned);
+        if (wants(planned, SopForm::Size)) values.size = buildSize(planned);
     }
 
-    static int slot(SopForm form) { return form == SopForm::Sequences ? 0 : 1; }
+    static int slot(SopForm form) { return static_cast<int>(form) - static_cast<int>(SopForm::Sequences); }
 
     // Holders are reused: the values alive at once are few next to the nodes.
     std::uint32_t allocateSlot() {
@@ -99,33 +113,157 @@ private:
         }
     }
 
-    // L·R' followed by L'·R, each size checked before anything is built.
+    // An XOR operand as its complement needs it: in the form that builds the
+    // complement when its product can hold a term, else for the size alone.
+    struct ComplementOperand {
+        std::optional<SequenceSop> operand;
+        RawSize complementSize;
+    };
+
+    ComplementOperand takeComplementOperand(std::int32_t operand, SopForm form, bool built) {
+        const Known known = plan_.nodes[static_cast<std::size_t>(operand)].known;
+        if (!built && complementSizeKnown(known)) {
+            take<RawSize>(operand, SopForm::Size);
+            return {std::nullopt, knownComplementSize(known)};
+        }
+        SequenceSop value = take<SequenceSop>(operand, built ? complementOperandForm(form) : SopForm::Lengths);
+        const RawSize size = complementSize(value);
+        if (!built) return {std::nullopt, size};
+        return {std::move(value), size};
+    }
+
+    // L·R' followed by L'·R, each size checked before anything is built; a
+    // product that folding shows to be empty is not built.
     template <typename Value>
     Value exclusiveOr(const PlannedNode& planned, SopForm form) {
-        const SopForm operandForm = complementOperandForm(form);
-        const SequenceSop leftOperand = take<SequenceSop>(planned.left, operandForm);
-        const SequenceSop rightOperand = take<SequenceSop>(planned.right, operandForm);
-        const RawSize leftComplementSize = complementSize(leftOperand);
-        const RawSize rightComplementSize = complementSize(rightOperand);
-        Value left = take<Value>(planned.left, form);
-        Value right = take<Value>(planned.right, form);
-        const RawSize firstSize = budget_.product(left.raw(), rightComplementSize);
-        const RawSize secondSize = budget_.product(leftComplementSize, right.raw());
+        const Known leftKnown = plan_.nodes[static_cast<std::size_t>(planned.left)].known;
+        const Known rightKnown = plan_.nodes[static_cast<std::size_t>(planned.right)].known;
+        const bool firstLive = xorFirstLive(leftKnown, rightKnown);
+        const bool secondLive = xorSecondLive(leftKnown, rightKnown);
+        const ComplementOperand leftOperand = takeComplementOperand(planned.left, form, secondLive);
+        const ComplementOperand rightOperand = takeComplementOperand(planned.right, form, firstLive);
+        std::optional<Value> left, right;
+        RawSize leftSize = firstLive ? (left = take<Value>(planned.left, form))->raw() : take<RawSize>(planned.left, SopForm::Size);
+        RawSize rightSize =
+            secondLive ? (right = take<Value>(planned.right, form))->raw() : take<RawSize>(planned.right, SopForm::Size);
+        const RawSize firstSize = budget_.product(leftSize, rightOperand.complementSize);
+        const RawSize secondSize = budget_.product(leftOperand.complementSize, rightSize);
         const RawSize size = budget_.sum(firstSize, secondSize);
-        Value first = product(std::move(left), complement<Value>(rightOperand, rightComplementSize, form), firstSize, form);
-        Value second = product(complement<Value>(leftOperand, leftComplementSize, form), std::move(right), secondSize, form);
+        Value first = firstLive ? product(std::move(*left),
+                                          complement<Value>(*rightOperand.operand, rightOperand.complementSize, form),
+                                          firstSize, form)
+                                : constant<Value>(false);
+        Value second = secondLive ? product(complement<Value>(*leftOperand.operand, leftOperand.complementSize, form),
+                                            std::move(*right), secondSize, form)
+                                  : constant<Value>(false);
         return sum(std::move(first), std::move(second), size);
+    }
+
+    // The raw size alone, counted as the full expansion counts it.
+    RawSize buildSize(const PlannedNode& planned) {
+        switch (planned.kind) {
+            case ExpressionKind::Signal:
+                return RawSize{1, 1};
+            case ExpressionKind::Constant:
+                return planned.value ? RawSize{1, 0} : RawSize{};
+            case ExpressionKind::Not:
+                return takeComplementOperand(planned.left, SopForm::Size, false).complementSize;
+            case ExpressionKind::And:
+            case ExpressionKind::Or: {
+                const RawSize left = take<RawSize>(planned.left, SopForm::Size);
+                const RawSize right = take<RawSize>(planned.right, SopForm::Size);
+                return planned.kind == ExpressionKind::And ? budget_.product(left, right) : budget_.sum(left, right);
+            }
+            default: {
+                const auto [left, leftComplement] = sizesForXor(planned.left);
+                const auto [right, rightComplement] = sizesForXor(planned.right);
+                return budget_.sum(budget_.product(left, rightComplement), budget_.product(leftComplement, right));
+            }
+        }
+    }
+
+    // An XOR operand's raw size and its complement's, from the form the plan gave it.
+    std::pair<RawSize, RawSize> sizesForXor(std::int32_t operand) {
+        const Known known = plan_.nodes[static_cast<std::size_t>(operand)].known;
+        if (complementSizeKnown(known)) {
+            return {take<RawSize>(operand, SopForm::Size), knownComplementSize(known)};
+        }
+        const SequenceSop lengths = take<SequenceSop>(operand, SopForm::Lengths);
+        return {lengths.raw(), complementSize(lengths)};
+    }
+
+    // The raw lengths of the terms, without their literals.
+    SequenceSop buildLengths(const PlannedNode& planned) {
+        switch (planned.kind) {
+            case ExpressionKind::Signal:
+            case ExpressionKind::Constant:
+                return constantSequence(planned.kind == ExpressionKind::Signal || planned.value, SopForm::Lengths,
+                                        planned.kind == ExpressionKind::Signal ? 1 : 0);
+            case ExpressionKind::Not: {
+                const SequenceSop operand = take<SequenceSop>(planned.left, SopForm::Lengths);
+                return lengthsComplement(operand, complementSize(operand));
+            }
+            case ExpressionKind::And:
+            case ExpressionKind::Or: {
+                SequenceSop left = take<SequenceSop>(planned.left, SopForm::Lengths);
+                SequenceSop right = take<SequenceSop>(planned.right, SopForm::Lengths);
+                if (planned.kind == ExpressionKind::Or) {
+                    const RawSize size = budget_.sum(left.raw(), right.raw());
+                    return sum(std::move(left), std::move(right), size);
+                }
+                const RawSize size = budget_.product(left.raw(), right.raw());
+                return product(std::move(left), std::move(right), size, SopForm::Lengths);
+            }
+            default: {
+                SequenceSop left = take<SequenceSop>(planned.left, SopForm::Lengths);
+                SequenceSop right = take<SequenceSop>(planned.right, SopForm::Lengths);
+                const RawSize leftComplementSize = complementSize(left);
+                const RawSize rightComplementSize = complementSize(right);
+                const RawSize firstSize = budget_.product(left.raw(), rightComplementSize);
+                const RawSize secondSize = budget_.product(leftComplementSize, right.raw());
+                const RawSize size = budget_.sum(firstSize, secondSize);
+                SequenceSop leftComplement = lengthsComplement(left, leftComplementSize);
+                SequenceSop first = product(std::move(left), lengthsComplement(right, rightComplementSize), firstSize,
+                                            SopForm::Lengths);
+                SequenceSop second = product(std::move(leftComplement), std::move(right), secondSize, SopForm::Lengths);
+                return sum(std::move(first), std::move(second), size);
+            }
+        }
+    }
+
+    // Every term of a complement takes one literal of each operand term.
+    static SequenceSop lengthsComplement(const SequenceSop& operand, RawSize size) {
+        SequenceSop result;
+        result.dropLiterals();
+        for (std::uint64_t t = 0; t < size.terms; ++t) result.addLength(operand.size());
+        return result;
+    }
+
+    // A constant, or with length 1 a literal's lengths.
+    static SequenceSop constantSequence(bool value, SopForm form, std::uint64_t length = 0) {
+        if (form != SopForm::Lengths) return SequenceSop::constant(value);
+        SequenceSop sop;
+        sop.dropLiterals();
+        if (value) sop.addLength(length);
+        return sop;
+    }
+
+    static RawSize knownComplementSize(Known known) {
+        return known == Known::Zero ? RawSize{1, 0} : RawSize{};
     }
 
     template <typename Value>
     Value take(std::int32_t operand, SopForm form) {
         const std::size_t index = static_cast<std::size_t>(operand);
         std::optional<Value>& stored = storedValue<Value>(index, form);
+        if (!stored) throw std::logic_error("expansion plan and expansion disagree on a form");
         std::uint32_t* uses = plan_.nodes[index].uses;
         if (--uses[static_cast<int>(form)] > 0) return *stored;
         Value value = std::move(*stored);
         stored.reset();
-        if (uses[0] == 0 && uses[1] == 0 && uses[2] == 0) freeSlots_.push_back(slots_[index]);
+        if (std::all_of(uses, uses + kSopForms, [](std::uint32_t left) { return left == 0; })) {
+            freeSlots_.push_back(slots_[index]);
+        }
         return value;
     }
 
@@ -133,6 +271,8 @@ private:
     std::optional<Value>& storedValue(std::size_t index, SopForm form) {
         if constexpr (std::is_same_v<Value, TermSet>) {
             return pool_[slots_[index]].sets;
+        } else if constexpr (std::is_same_v<Value, RawSize>) {
+            return pool_[slots_[index]].size;
         } else {
             return pool_[slots_[index]].sequences[slot(form)];
         }

@@ -24,40 +24,103 @@ void want(ExpansionPlan& plan, std::int32_t operand, SopForm form) {
     ++node.uses[static_cast<int>(form)];
 }
 
+Known knownOf(const ExpansionPlan& plan, std::int32_t operand) {
+    return plan.nodes[static_cast<std::size_t>(operand)].known;
+}
+
+// The form of an operand whose complement is wanted for its size alone.
+SopForm sizing(Known operand) { return complementSizeKnown(operand) ? SopForm::Size : SopForm::Lengths; }
+
+// The forms in which a node wanted in `form` takes its operands; the
+// expansion takes them in just these forms.
+void wantOperands(ExpansionPlan& plan, const PlannedNode& node, SopForm form) {
+    switch (node.kind) {
+        case ExpressionKind::Not:
+            want(plan, node.left, carriesTerms(form) ? complementOperandForm(form) : sizing(knownOf(plan, node.left)));
+            break;
+        case ExpressionKind::And:
+        case ExpressionKind::Or:
+            want(plan, node.left, form);
+            want(plan, node.right, form);
+            break;
+        case ExpressionKind::Xor: {
+            const Known left = knownOf(plan, node.left);
+            const Known right = knownOf(plan, node.right);
+            if (!carriesTerms(form)) {
+                want(plan, node.left, form == SopForm::Lengths ? SopForm::Lengths : sizing(left));
+                want(plan, node.right, form == SopForm::Lengths ? SopForm::Lengths : sizing(right));
+                break;
+            }
+            // Each operand is used as it is and complemented, where its product can hold a term;
+            // otherwise only its sizes count.
+            const bool first = xorFirstLive(left, right);
+            const bool second = xorSecondLive(left, right);
+            want(plan, node.left, first ? form : SopForm::Size);
+            want(plan, node.right, second ? form : SopForm::Size);
+            want(plan, node.left, second ? complementOperandForm(form) : sizing(left));
+            want(plan, node.right, first ? complementOperandForm(form) : sizing(right));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 // Parents come after their operands in the list, so walking it backwards
 // settles every parent's forms before its operands'.
 void planForms(ExpansionPlan& plan) {
     plan.nodes.back().forms = 1u << static_cast<int>(SopForm::Sets);
     for (std::size_t i = plan.nodes.size(); i-- > 0;) {
         const PlannedNode node = plan.nodes[i];
-        if (node.fault != PlannedNode::Fault::None) continue;
+        if (node.fault != PlannedNode::Fault::None || node.forms == 0) continue;
+        if (folded(node)) {
+            wantOperands(plan, node, SopForm::Size);
+            continue;
+        }
         for (int f = 0; f < kSopForms; ++f) {
-            if (!wants(node, static_cast<SopForm>(f))) continue;
-            const SopForm form = static_cast<SopForm>(f);
-            switch (node.kind) {
-                case ExpressionKind::Not:
-                    want(plan, node.left, complementOperandForm(form));
-                    break;
-                case ExpressionKind::And:
-                case ExpressionKind::Or:
-                    want(plan, node.left, form);
-                    want(plan, node.right, form);
-                    break;
-                case ExpressionKind::Xor:
-                    // Each operand is used as it is and complemented.
-                    for (std::int32_t operand : {node.left, node.right}) {
-                        want(plan, operand, form);
-                        want(plan, operand, complementOperandForm(form));
-                    }
-                    break;
-                default:
-                    break;
-            }
+            if (wants(node, static_cast<SopForm>(f))) wantOperands(plan, node, static_cast<SopForm>(f));
         }
     }
 }
 
+Known knownOfOperator(const ExpansionPlan& plan, const PlannedNode& node) {
+    const Known left = knownOf(plan, node.left);
+    switch (node.kind) {
+        case ExpressionKind::Not:
+            return knownNot(left);
+        case ExpressionKind::And:
+            return knownAnd(left, knownOf(plan, node.right));
+        case ExpressionKind::Or:
+            return knownOr(left, knownOf(plan, node.right));
+        default:
+            return knownXor(left, knownOf(plan, node.right));
+    }
+}
+
 }  // namespace
+
+Known knownNot(Known operand) {
+    if (operand == Known::Zero) return Known::One;
+    return hasEmptyTerm(operand) ? Known::Zero : Known::Nothing;
+}
+
+Known knownAnd(Known left, Known right) {
+    if (left == Known::Zero || right == Known::Zero) return Known::Zero;
+    // The AND with one empty term leaves the other's terms as they are.
+    if (left == Known::One) return right;
+    if (right == Known::One) return left;
+    return hasEmptyTerm(left) && hasEmptyTerm(right) ? Known::EmptyTerm : Known::Nothing;
+}
+
+Known knownOr(Known left, Known right) {
+    if (left == Known::Zero) return right;
+    if (right == Known::Zero) return left;
+    return hasEmptyTerm(left) || hasEmptyTerm(right) ? Known::EmptyTerm : Known::Nothing;
+}
+
+Known knownXor(Known left, Known right) {
+    return knownOr(knownAnd(left, knownNot(right)), knownAnd(knownNot(left), right));
+}
 
 ExpansionPlan planExpansion(const ExpressionPtr& root) {
     ExpansionPlan plan;
@@ -96,6 +159,7 @@ ExpansionPlan planExpansion(const ExpressionPtr& root) {
                 PlannedNode leaf;
                 leaf.kind = node->kind;
                 leaf.value = node->value;
+                if (node->kind == ExpressionKind::Constant) leaf.known = node->value ? Known::One : Known::Zero;
                 if (node->kind == ExpressionKind::Signal) {
                     const auto [entry, added] =
                         signals.try_emplace(node->name, static_cast<std::int32_t>(plan.signalNames.size()));
@@ -128,6 +192,7 @@ ExpansionPlan planExpansion(const ExpressionPtr& root) {
         }
         planned.left = done.back();
         done.pop_back();
+        planned.known = knownOfOperator(plan, planned);
         if (frame.shared) shared.emplace(node, static_cast<std::int32_t>(plan.nodes.size()));
         emit(planned);
     }

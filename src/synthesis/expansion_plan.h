@@ -12,6 +12,12 @@
 // (the Sequences form). Under two complements even a repeated literal makes
 // a difference (it repeats a whole block of the inner complement), so there
 // the raw terms are kept (the Raw form).
+//
+// Constants are folded first, so that no work goes into a value that cannot
+// reach the result: an operand ANDed with 0 is wanted only for its raw size
+// (the Size form), which the budget counts as before, and the operand of a
+// complement whose size alone is wanted only for its terms' raw lengths (the
+// Lengths form).
 #pragma once
 
 #include <cstdint>
@@ -20,14 +26,35 @@
 
 #include "ir/design.h"
 
-enum class SopForm : std::uint8_t { Sets = 0, Sequences = 1, Raw = 2 };
+enum class SopForm : std::uint8_t { Sets = 0, Sequences = 1, Raw = 2, Lengths = 3, Size = 4 };
 
-inline constexpr int kSopForms = 3;
+inline constexpr int kSopForms = 5;
+
+// Sets, Sequences and Raw carry terms into the result; Lengths and Size only sizes.
+constexpr bool carriesTerms(SopForm form) { return form <= SopForm::Raw; }
 
 // The form that the operand of a complement needs when the complement is wanted in `form`.
 constexpr SopForm complementOperandForm(SopForm form) {
     return form == SopForm::Sets ? SopForm::Sequences : SopForm::Raw;
 }
+
+// What folding the constants knows of a node's raw expansion.
+enum class Known : std::uint8_t {
+    Nothing,
+    Zero,       // no term
+    One,        // exactly one term, of no literal
+    EmptyTerm,  // some term of no literal, so that its complement is Zero
+};
+
+constexpr bool hasEmptyTerm(Known known) { return known == Known::One || known == Known::EmptyTerm; }
+// The complement's size follows from what is known, without the terms' lengths.
+constexpr bool complementSizeKnown(Known known) { return known == Known::Zero || hasEmptyTerm(known); }
+
+Known knownNot(Known operand);
+Known knownAnd(Known left, Known right);
+Known knownOr(Known left, Known right);
+// L·R' followed by L'·R.
+Known knownXor(Known left, Known right);
 
 // What the expansion needs of a node, so that it never reads the tree again.
 struct PlannedNode {
@@ -36,6 +63,7 @@ struct PlannedNode {
     ExpressionKind kind = ExpressionKind::Constant;
     bool value = false;          // of a Constant
     std::uint8_t forms = 0;      // bit per SopForm: the forms its parents take
+    Known known = Known::Nothing;
     std::int32_t signal = -1;    // of a Signal: its place in ExpansionPlan::signalNames
     std::int32_t left = -1;      // plan entries of the operands
     std::int32_t right = -1;
@@ -54,3 +82,13 @@ ExpansionPlan planExpansion(const ExpressionPtr& root);
 inline bool wants(const PlannedNode& node, SopForm form) {
     return (node.forms >> static_cast<int>(form)) & 1u;
 }
+
+// An operator whose value folding knows in full: its operands are wanted for their sizes alone.
+inline bool folded(const PlannedNode& node) {
+    return node.kind != ExpressionKind::Signal && node.kind != ExpressionKind::Constant &&
+           (node.known == Known::Zero || node.known == Known::One);
+}
+
+// Whether the products L·R' and L'·R of an XOR can hold a term.
+inline bool xorFirstLive(Known left, Known right) { return knownAnd(left, knownNot(right)) != Known::Zero; }
+inline bool xorSecondLive(Known left, Known right) { return knownAnd(knownNot(left), right) != Known::Zero; }

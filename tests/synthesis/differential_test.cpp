@@ -371,6 +371,118 @@ TEST(Differential, SynthesisExpansionKeepsRepeatsThatDecideTheOrder) {
     }
 }
 
+// Expressions full of constants: operands ANDed with 0, ORed with 1 and
+// XORed with either, on either side and nested, under complements, and now
+// and then beside an operand too large for the budget, whose size still
+// counts though its value cannot reach the result.
+class ConstantExpressions {
+public:
+    explicit ConstantExpressions(unsigned seed) : random_(seed) {}
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    ExpressionPtr expression(int depth) {
+        shared_.clear();
+        return node(depth);
+    }
+
+private:
+    ExpressionPtr constant() {
+        switch (below(4)) {
+            case 0:
+                return Not(C(below(2) == 1));
+            case 1:
+                return below(2) == 0 ? And(C(below(2) == 1), C(below(2) == 1)) : Xor(C(below(2) == 1), C(true));
+            default:
+                return C(below(2) == 1);
+        }
+    }
+
+    // The product of two sums of 65 literals: 4225 raw terms, past the budget.
+    static ExpressionPtr oversized() {
+        ExpressionPtr sum = S("p0");
+        for (int i = 1; i < 65; ++i) sum = Or(sum, S("p" + std::to_string(i)));
+        return And(sum, sum);
+    }
+
+    ExpressionPtr operand(int depth) {
+        if (below(12) == 0) return oversized();
+        return node(depth);
+    }
+
+    ExpressionPtr node(int depth) {
+        if (depth == 0 || below(5) == 0) {
+            if (below(3) == 0) return constant();
+            const char* names[] = {"a", "b", "c", "d"};
+            ExpressionPtr signal = S(names[below(4)]);
+            return below(4) == 0 ? Not(signal) : signal;
+        }
+        if (!shared_.empty() && below(8) == 0) return shared_[static_cast<std::size_t>(below(static_cast<int>(shared_.size())))];
+        ExpressionPtr made;
+        ExpressionPtr other = below(2) == 0 ? constant() : node(depth - 1);
+        ExpressionPtr inner = operand(depth - 1);
+        const bool constantLeft = below(2) == 0;
+        switch (below(5)) {
+            case 0:
+                made = Not(below(2) == 0 ? inner : Or(inner, constant()));
+                break;
+            case 1:
+                made = constantLeft ? And(other, inner) : And(inner, other);
+                break;
+            case 2:
+                made = constantLeft ? Or(other, inner) : Or(inner, other);
+                break;
+            default:
+                made = constantLeft ? Xor(other, node(depth - 1)) : Xor(node(depth - 1), other);
+                break;
+        }
+        shared_.push_back(made);
+        return made;
+    }
+
+    std::mt19937 random_;
+    std::vector<ExpressionPtr> shared_;
+};
+
+TEST(Differential, SynthesisExpansionFoldsConstantsAsTheFullExpansionCounts) {
+    ConstantExpressions random(6060);
+    int compared = 0;
+    int refused = 0;
+    int empty = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const ExpressionPtr expr = random.expression(2 + random.below(5));
+        RawSop raw;
+        bool withinBudget = true;
+        try {
+            raw = ReferenceBudget().expand(expr);
+        } catch (const ReferenceBudget::Exceeded&) {
+            withinBudget = false;
+        }
+        if (!withinBudget) {
+            try {
+                expandForMinimizer(expr, ExpansionBudget("test", true));
+                FAIL() << "not refused";
+            } catch (const std::runtime_error& error) {
+                ASSERT_STREQ(error.what(), "test SOP expansion exceeds 4096 terms before simplification");
+            }
+            ++refused;
+            continue;
+        }
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
+        const SetExpansion unbounded = expandForMinimizer(expr, ExpansionBudget("test", false));
+        ASSERT_EQ(show(unbounded.signals.decode(unbounded.sop)), show(entryList(raw)));
+        if (raw.empty()) ++empty;
+        if (raw.size() <= 600) {
+            ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 3000);
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(empty, 300);
+}
+
 // Long chains of operators on sums of many terms, as long sources build
 // them: ANDs with literals that some terms hold, some hold the complement of
 // and some lack, ORs that add terms at either end, now and then a product
