@@ -1,6 +1,7 @@
 #include "frontend/lexer.h"
 
 #include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -61,33 +62,85 @@ TokenKind punctuationKind(char c) {
     }
 }
 
-// Writes every byte that `shown` refuses as \xNN.
-std::string escapeBytes(const std::string& text, bool (*shown)(unsigned char)) {
+// Writes the text with every byte outside the runs that `shownLength` admits
+// as \xNN; `shownLength` answers how many bytes at the start of what is left
+// are shown as they are, 0 for none.
+std::string escapeBytes(std::string_view text, std::size_t (*shownLength)(std::string_view)) {
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string printable;
     printable.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (shown(byte)) {
-            printable += c;
-        } else {
-            printable += "\\x";
-            printable += kHexDigits[byte >> 4];
-            printable += kHexDigits[byte & 0x0F];
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t shown = shownLength(text.substr(pos));
+        if (shown > 0) {
+            printable.append(text, pos, shown);
+            pos += shown;
+            continue;
         }
+        const auto byte = static_cast<unsigned char>(text[pos++]);
+        printable += "\\x";
+        printable += kHexDigits[byte >> 4];
+        printable += kHexDigits[byte & 0x0F];
     }
     return printable;
 }
 
-bool isPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E; }
+std::size_t printableAsciiLength(std::string_view text) {
+    const auto byte = static_cast<unsigned char>(text.front());
+    return byte >= 0x20 && byte <= 0x7E ? 1 : 0;
+}
 
-bool isNotControlByte(unsigned char byte) { return byte >= 0x20 && byte != 0x7F; }
+// The well-formed UTF-8 sequences of two bytes or more, by lead byte: the
+// range of the second byte shuts out overlong forms, surrogates and code
+// points past U+10FFFF; every later byte is a plain continuation byte.
+struct Utf8Lead {
+    unsigned char first, last;  // lead bytes
+    std::size_t length;
+    unsigned char secondLow, secondHigh;
+};
+
+constexpr std::array<Utf8Lead, 8> kUtf8Leads{{
+    {0xC2, 0xDF, 2, 0x80, 0xBF},
+    {0xE0, 0xE0, 3, 0xA0, 0xBF},
+    {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF},
+    {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF},
+    {0xF4, 0xF4, 4, 0x80, 0x8F},
+}};
+
+// The length of the well-formed UTF-8 character at the start of `text`, 0
+// where it starts with no whole one.
+std::size_t utf8CharacterLength(std::string_view text) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (byteAt(0) < 0x80) return 1;
+    for (const Utf8Lead& lead : kUtf8Leads) {
+        if (byteAt(0) < lead.first || byteAt(0) > lead.last) continue;
+        if (text.size() < lead.length || byteAt(1) < lead.secondLow || byteAt(1) > lead.secondHigh) return 0;
+        for (std::size_t i = 2; i < lead.length; ++i) {
+            if ((byteAt(i) & 0xC0) != 0x80) return 0;
+        }
+        return lead.length;
+    }
+    return 0;
+}
+
+// A whole UTF-8 character other than a C0 control, DEL or a C1 control
+// (U+0080-U+009F, which some terminals obey as they do ESC sequences).
+std::size_t printableCharacterLength(std::string_view text) {
+    const std::size_t length = utf8CharacterLength(text);
+    const auto lead = static_cast<unsigned char>(text.front());
+    const bool c0 = length == 1 && (lead < 0x20 || lead == 0x7F);
+    const bool c1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
+    return c0 || c1 ? 0 : length;
+}
 
 }  // namespace
 
-std::string printableTokenText(const std::string& text) { return escapeBytes(text, &isPrintableAscii); }
+std::string printableTokenText(const std::string& text) { return escapeBytes(text, &printableAsciiLength); }
 
-std::string printableFileName(const std::string& name) { return escapeBytes(name, &isNotControlByte); }
+std::string printableFileName(const std::string& name) { return escapeBytes(name, &printableCharacterLength); }
 
 Lexer::Lexer(std::string source) : source(std::move(source)) {}
 

@@ -56,10 +56,12 @@ struct Token {
 // byte of an encoded character cannot garble it.
 std::string printableTokenText(const std::string& text);
 
-// A file name or command-line argument as a message shows it: only the
-// control bytes (0x00-0x1F, 0x7F) written as \xNN, so that no name can move
-// the terminal's cursor or start a line of its own, while a name in UTF-8
-// stays readable.
+// A file name or command-line argument as a message shows it: every byte of
+// a control character (0x00-0x1F, 0x7F, and U+0080-U+009F in UTF-8) and
+// every byte that is not part of a well-formed UTF-8 character written as
+// \xNN, so that no name can move the terminal's cursor, start a line of its
+// own or open a sequence on an 8-bit terminal, while a name in UTF-8 stays
+// readable.
 std::string printableFileName(const std::string& name);
 
 class Lexer {

@@ -107,9 +107,11 @@ TEST(InstallCorners, FileSizeLimitFailsTheWriteAndLeavesTheEarlierOutput) {
 }
 
 // An escape sequence that would clear the screen, a newline that would start
-// a forged line, DEL and a tab; the UTF-8 letter stays as it is.
-const std::string kOddName = "x\x1B[2J\ny\x7F\t\xC3\xB6";
-const std::string kOddNameShown = "x\\x1B[2J\\x0Ay\\x7F\\x09\xC3\xB6";
+// a forged line, DEL, a tab, a CSI as the C1 control U+009B and as the lone
+// byte an 8-bit terminal obeys, and a byte that is no UTF-8; the UTF-8
+// letters stay as they are.
+const std::string kOddName = "x\x1B[2J\ny\x7F\t\xC3\xB6\xC2\x9B" "31m\x9B" "0m\xFF\xE2\x82\xAC";
+const std::string kOddNameShown = "x\\x1B[2J\\x0Ay\\x7F\\x09\xC3\xB6\\xC2\\x9B31m\\x9B0m\\xFF\xE2\x82\xAC";
 
 TEST(InstallCorners, NamesShowTheirControlBytesInTheReport) {
     TempDir work;
@@ -153,6 +155,7 @@ TEST(InstallCorners, NamesShowTheirControlBytesInErrors) {
     EXPECT_EQ(run.err.rfind("Compiler error: ", 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x9B'), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(kOddNameShown + ".jed"), std::string::npos) << run.err;
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Found by argument-dependent lookup from the comparisons of token lists.
@@ -134,6 +135,71 @@ TEST(LexerTest, ReadsAStatementSequence) {
         {K::RIGHT_PAREN, ")"}, {K::UNKNOWN, ";"},
     };
     EXPECT_EQ(tokens, expected) << describe(tokens);
+}
+
+// A name keeps its printable characters, UTF-8 ones too; every byte of a
+// control character and every byte outside a well-formed UTF-8 character is
+// shown as \xNN, and the scan goes on at the byte after it.
+TEST(PrintableFileName, ShowsEachByteOfAControlOrMalformedCharacterAsHex) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"boards/cpu rev2.pld", "boards/cpu rev2.pld"},
+        {" ~", " ~"},
+        // C0 controls and DEL.
+        {"a\0b"s, "a\\x00b"},
+        {"\x1B[2J\n\t\x7F", "\\x1B[2J\\x0A\\x09\\x7F"},
+        // C1 controls, U+0080 to U+009F; U+00A0 is the first character after them.
+        {"\xC2\x80", "\\xC2\\x80"},
+        {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},
+        {"\xC2\x9F", "\\xC2\\x9F"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xC3\xA9\xC2\x85", "\xC3\xA9\\xC2\\x85"},
+        // Bytes that start no character.
+        {"a\x9B" "31m", "a\\x9B31m"},
+        {"\x80", "\\x80"},
+        {"\xFF\xFE", "\\xFF\\xFE"},
+        {"\xC1\xBF", "\\xC1\\xBF"},
+        {"\xF5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"},
+        // Overlong forms.
+        {"\xC0\x80", "\\xC0\\x80"},
+        {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},
+        {"\xF0\x8F\xBF\xBF", "\\xF0\\x8F\\xBF\\xBF"},
+        // Surrogates, and the last character before them.
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"\xED\xBF\xBF", "\\xED\\xBF\\xBF"},
+        {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+        // Past U+10FFFF, and U+10FFFF itself.
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        // Cut short at the end, or by a byte that is no continuation.
+        {"x\xE2\x82", "x\\xE2\\x82"},
+        {"\xF0\x9F\x98", "\\xF0\\x9F\\x98"},
+        {"\xE2" "A\xAC", "\\xE2A\\xAC"},
+        {"\xE2\x82" "A", "\\xE2\\x82" "A"},
+        {"\xE2\xC3\xA9", "\\xE2\xC3\xA9"},
+        {"\xF0\x9F\x98" "x", "\\xF0\\x9F\\x98x"},
+        // Well-formed characters of two, three and four bytes.
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\xE2\x82\xAC" "5", "\xE2\x82\xAC" "5"},
+        {"\xF0\x9F\x98\x80.pld", "\xF0\x9F\x98\x80.pld"},
+    };
+    for (const auto& [name, shown] : cases) {
+        EXPECT_EQ(printableFileName(name), shown) << printableTokenText(name);
+    }
+}
+
+// Source text keeps its own rule: everything outside printable ASCII.
+TEST(PrintableTokenText, ShowsEveryByteOutsidePrintableAsciiAsHex) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {" a~", " a~"},
+        {"\0\x1F\x7F"s, "\\x00\\x1F\\x7F"},
+        {"\xC3\xA9", "\\xC3\\xA9"},
+        {"\xC2\x9B", "\\xC2\\x9B"},
+        {"\xF0\x9F\x98\x80", "\\xF0\\x9F\\x98\\x80"},
+        {"\xFF", "\\xFF"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(printableTokenText(text), shown) << shown;
+    }
 }
 
 }  // namespace
