@@ -87,21 +87,33 @@ std::size_t nameLimitFor(const std::string& path) {
     return limit > 0 ? static_cast<std::size_t>(limit) : kDefaultNameLimit;
 }
 
+// Where the last component of `path` starts.
+std::size_t nameStart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::size_t nameLength(const std::string& path) { return path.size() - nameStart(path); }
+
 // Creates a temporary file of this run's own: exclusively and without
 // following links, so that an existing file or a planted link under a name
 // tried is never opened, followed or truncated, and another name is tried.
-// Sets temporaryPath to the name created.
-int createTemporary(std::string& temporaryPath, InstallStyle style) {
-    const std::string plainPath = temporaryPath;
+// A plain temporary name too long for the directory is passed over for the
+// shortened ones, unless the output name is too long as well: then no name
+// would serve, and the plain name's failure is the one reported. Sets
+// temporaryPath to the name created.
+int createTemporary(const std::string& outputPath, std::string& temporaryPath, InstallStyle style) {
+    const std::string plainPath = temporaryPathFor(outputPath);
     const std::size_t nameLimit = nameLimitFor(plainPath);
-    for (int attempt = 0; attempt <= kTemporaryNameAttempts; ++attempt) {
-        if (attempt > 0) {
-            temporaryPath = alternativeTemporaryPath(plainPath, attemptTag(attempt), nameLimit);
-        }
+    const bool outputFits = nameLength(outputPath) <= nameLimit;
+    const int firstAttempt = outputFits && nameLength(plainPath) > nameLimit ? 1 : 0;
+    for (int attempt = firstAttempt; attempt <= kTemporaryNameAttempts; ++attempt) {
+        temporaryPath = attempt == 0 ? plainPath : alternativeTemporaryPath(plainPath, attemptTag(attempt), nameLimit);
         const int fd =
             ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
-        if (errno != EEXIST) break;
+        const bool plainTooLong = attempt == 0 && errno == ENAMETOOLONG && outputFits;
+        if (errno != EEXIST && !plainTooLong) break;
     }
     if (style == InstallStyle::GAL) {
         raiseStreamFailure();
@@ -167,14 +179,13 @@ std::string jedecOutputPath(const std::string& sourcePath) {
 std::string temporaryPathFor(const std::string& outputPath) { return outputPath + ".tmp"; }
 
 std::string alternativeTemporaryPath(const std::string& temporaryPath, const std::string& tag, std::size_t nameLimit) {
-    const std::size_t slash = temporaryPath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t kept = temporaryPath.size() - nameStart;
+    const std::size_t start = nameStart(temporaryPath);
+    std::size_t kept = temporaryPath.size() - start;
     if (kept + tag.size() > nameLimit) {
         kept = nameLimit > tag.size() ? nameLimit - tag.size() : 0;
-        while (kept > 0 && isUtf8Continuation(temporaryPath[nameStart + kept])) --kept;
+        while (kept > 0 && isUtf8Continuation(temporaryPath[start + kept])) --kept;
     }
-    return temporaryPath.substr(0, nameStart + kept) + tag;
+    return temporaryPath.substr(0, start + kept) + tag;
 }
 
 std::string installJedec(const std::string& sourcePath, const std::string& text, InstallStyle style) {
@@ -182,8 +193,8 @@ std::string installJedec(const std::string& sourcePath, const std::string& text,
     if (isSameFile(sourcePath, outputPath)) {
         throw std::runtime_error(sourceOverwriteError(outputPath));
     }
-    std::string temporaryPath = temporaryPathFor(outputPath);
-    const int fd = createTemporary(temporaryPath, style);
+    std::string temporaryPath;
+    const int fd = createTemporary(outputPath, temporaryPath, style);
     TemporaryFile temporary(temporaryPath, fd);
     if (!writeAll(temporary.descriptor(), text) || !temporary.closeFile()) {
         if (style == InstallStyle::GAL) {

@@ -1,6 +1,6 @@
 // The installation on every branch through the built executable, where the
-// file system or the process's limits get in the way: a stale temporary file
-// beside a long name, a file-size limit, and names with control bytes.
+// file system or the process's limits get in the way: long names beside the
+// name limit, a file-size limit, and names with control bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,23 +61,52 @@ TEST(InstallCorners, StaleTemporaryFileBesideALongNameDoesNotBlockARun) {
     }
 }
 
-// A base name of 248 bytes leaves room for the output name but not for the
-// plain temporary name: the branch's own create error, nothing written.
-TEST(InstallCorners, TemporaryNamePastTheNameLimitIsTheCreateError) {
-    const std::string base(248, 'n');
-    const std::vector<std::string> messages = {
-        libraryStreamFailure(),
-        "Unable to create temporary JEDEC file: " + base + ".jed.tmp",
-        "Unable to create temporary ATF1504 JEDEC",
-    };
-    for (std::size_t i = 0; i < kBranches.size(); ++i) {
-        SCOPED_TRACE(kBranches[i].device);
-        TempDir work;
-        writeFile(work.path() / (base + ".pld"), kBranches[i].source);
-        const VxcRun run = runVxc({base + ".pld"}, work.path());
-        EXPECT_EQ(run.err, "Compiler error: " + messages[i] + "\n");
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(listDirectory(work.path()), std::vector<std::string>{base + ".pld"});
+// Base names of 248 to 251 bytes, in one-byte and two-byte characters: the
+// output name fits the 255-byte name limit, the plain temporary name does
+// not, so the run goes straight to a shortened one.
+TEST(InstallCorners, TemporaryNamePastTheNameLimitGivesWayToAShortenedOne) {
+    const std::string e2 = "\xC3\xA9";  // two bytes, one character
+    std::vector<std::string> bases = {std::string(248, 'n'), std::string(251, 'n'), "", "n"};
+    for (int i = 0; i < 124; ++i) bases[2] += e2;
+    for (int i = 0; i < 125; ++i) bases[3] += e2;
+    for (const Branch& branch : kBranches) {
+        const std::string expected = installedFromShortName(branch.source);
+        for (const std::string& base : bases) {
+            SCOPED_TRACE(std::string(branch.device) + ", base name of " + std::to_string(base.size()) + " bytes");
+            TempDir work;
+            writeFile(work.path() / (base + ".pld"), branch.source);
+            const VxcRun run = runVxc({base + ".pld"}, work.path());
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.status, 0);
+            EXPECT_NE(run.out.find("Source: " + base + ".pld\n"), std::string::npos);
+            EXPECT_NE(run.out.find("JEDEC written: " + base + ".jed\n"), std::string::npos);
+            EXPECT_EQ(readFile(work.path() / (base + ".jed")), expected);
+            EXPECT_EQ(listDirectory(work.path()), (std::vector<std::string>{base + ".jed", base + ".pld"}));
+        }
+    }
+}
+
+// A source name with no extension whose output name passes the limit: no
+// temporary name would help, and the branch's own create error names the
+// plain one; nothing is written.
+TEST(InstallCorners, OutputNamePastTheNameLimitIsTheCreateError) {
+    std::string twoByte = "n";
+    for (int i = 0; i < 127; ++i) twoByte += "\xC3\xA9";
+    for (const std::string& source : {std::string(252, 'n'), twoByte}) {
+        const std::vector<std::string> messages = {
+            libraryStreamFailure(),
+            "Unable to create temporary JEDEC file: " + source + ".jed.tmp",
+            "Unable to create temporary ATF1504 JEDEC",
+        };
+        for (std::size_t i = 0; i < kBranches.size(); ++i) {
+            SCOPED_TRACE(std::string(kBranches[i].device) + ", source name of " + std::to_string(source.size()));
+            TempDir work;
+            writeFile(work.path() / source, kBranches[i].source);
+            const VxcRun run = runVxc({source}, work.path());
+            EXPECT_EQ(run.err, "Compiler error: " + messages[i] + "\n");
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(listDirectory(work.path()), std::vector<std::string>{source});
+        }
     }
 }
 

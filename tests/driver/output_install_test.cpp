@@ -154,6 +154,21 @@ TEST_F(InstallTest, HeldTemporaryNameIsNeitherFollowedNorTouched) {
     EXPECT_EQ(listDirectory("elsewhere"), std::vector<std::string>{"victim"});
 }
 
+// Past the name limit the plain temporary name is never tried; a file under
+// the first shortened name sends the run on to the next one and is left alone.
+TEST_F(InstallTest, TemporaryNamePastTheNameLimitGoesStraightToTheShortenedNames) {
+    const std::string base(250, 'n');
+    const std::string held = alternativeTemporaryPath(base + ".jed.tmp", "." + std::to_string(::getpid()) + "-1", 255);
+    writeFile(held, "another run's");
+    for (const InstallStyle style : {InstallStyle::GAL, InstallStyle::ATF1502, InstallStyle::ATF1504}) {
+        EXPECT_EQ(installJedec(base + ".pld", kText, style), base + ".jed");
+        EXPECT_EQ(readFile(base + ".jed"), kText);
+        EXPECT_EQ(readFile(held), "another run's");
+        EXPECT_EQ(listDirectory("."), (std::vector<std::string>{"design.pld", held, base + ".jed"}));
+        fs::remove(base + ".jed");
+    }
+}
+
 TEST_F(InstallTest, UncreatableTemporaryFileIsReportedInEachBranchsWords) {
     // The GAL branch raises the stream library's own failure instead.
     EXPECT_THROW(installJedec("missing/design.pld", kText, InstallStyle::GAL), std::ios_base::failure);
