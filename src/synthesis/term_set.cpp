@@ -279,6 +279,15 @@ const TermWord* TermSet::onlyTerm() {
 }
 
 TermList TermSet::terms() {
+    settle();
+    // Terms that lie in the store in their order leave it as it is, without a second copy.
+    bool inOrder = front_.empty() && store_.size() == back_.size();
+    for (std::size_t i = 0; i < back_.size() && inOrder; ++i) inOrder = back_[i].live && back_[i].slot == i;
+    if (inOrder) {
+        TermList terms = std::move(store_);
+        *this = TermSet(terms.words(), raw_);
+        return terms;
+    }
     TermList terms(words());
     terms.reserve(live_);
     forEach([&terms](const TermWord* term, std::uint64_t) { terms.append(term); });

@@ -56,7 +56,7 @@ public:
     // Calls visit(term, hash) for every term in order.
     template <typename Visit>
     void forEach(Visit&& visit);
-    // Every term in order.
+    // Every term in order; the set may be left empty.
     TermList terms();
 
 private:

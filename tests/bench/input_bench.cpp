@@ -182,6 +182,14 @@ std::string balancedAnd(const std::string& leaf, int count) {
     return "(" + balancedAnd(leaf, count / 2) + " & " + balancedAnd(leaf, count - count / 2) + ")";
 }
 
+// The operands [first, last) joined by `op` in a balanced tree.
+std::string balancedOf(const std::vector<std::string>& operands, std::size_t first, std::size_t last,
+                       const std::string& op) {
+    if (last - first == 1) return operands[first];
+    const std::size_t middle = first + (last - first) / 2;
+    return "(" + balancedOf(operands, first, middle, op) + op + balancedOf(operands, middle, last, op) + ")";
+}
+
 void BM_Gal22v10WideProducts(benchmark::State& state) {
     std::string source = "DEVICE GAL22V10B\nPIN 1 a INPUT\nPIN 2 b INPUT\n";
     const std::string expr = repeat("(a | b) & ", 12) + balancedAnd("a", 4000);
@@ -190,6 +198,45 @@ void BM_Gal22v10WideProducts(benchmark::State& state) {
     synthesize(state, source);
 }
 BENCHMARK(BM_Gal22v10WideProducts)->Unit(benchmark::kMillisecond);
+
+// Operands that cannot reach the result: one NODE ORing 5000 copies of
+// (P & 0), P the 4096 terms of twelve pair factors, with a balanced AND of
+// 12,000 NODEs declared without an equation that makes the sum wide (1 MB).
+// Only the raw sizes of the copies are counted.
+void BM_OperandsAndedWithZero(benchmark::State& state) {
+    std::vector<std::string> nodes;
+    for (int i = 0; i < 12000; ++i) nodes.push_back("m" + std::to_string(i));
+    std::vector<std::string> copies(5000, "((" + pairProduct() + ") & 0)");
+    std::string equation = "n0 = ";
+    for (const std::string& copy : copies) equation += copy + " | ";
+    const std::string wide = balancedOf(nodes, 0, nodes.size(), " & ");
+    nodes.insert(nodes.begin(), "n0");
+    synthesize(state, atfSource(pairInputs(), nodes, equation + wide + "\ny = c\n"));
+}
+BENCHMARK(BM_OperandsAndedWithZero)->Unit(benchmark::kMillisecond);
+
+// GAL22V10B: ten outputs whose data and .OE equations each OR 320 copies of
+// (P & 0), P the 2048 terms of eleven pair factors, with an input (920 KB).
+void BM_Gal22v10OperandsAndedWithZero(benchmark::State& state) {
+    const std::vector<std::string> signals = {"i0", "i1", "i2", "i3", "i4", "i5", "i6", "i7", "i8", "i9", "i10",
+                                              "i11", "o0", "o1", "o2", "o3", "o4", "o5", "o6", "o7", "o8", "o9"};
+    std::string source = "DEVICE GAL22V10B\n";
+    const int inputPins[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13};
+    for (int i = 0; i < 12; ++i) source += "PIN " + std::to_string(inputPins[i]) + " i" + std::to_string(i) + " INPUT\n";
+    for (int k = 0; k < 10; ++k) source += "PIN " + std::to_string(14 + k) + " o" + std::to_string(k) + " OUTPUT OE PRODUCT\n";
+    std::string product;
+    for (std::size_t f = 0; f < 11; ++f) {
+        product += std::string(f ? " & " : "") + "(" + signals[2 * f] + " | " + signals[2 * f + 1] + ")";
+    }
+    std::vector<std::string> operands(320, "((" + product + ") & 0)");
+    operands.insert(operands.begin(), "i0");
+    const std::string body = balancedOf(operands, 0, operands.size(), " | ");
+    for (int k = 0; k < 10; ++k) {
+        source += "o" + std::to_string(k) + " = " + body + "\no" + std::to_string(k) + ".OE = " + body + "\n";
+    }
+    synthesize(state, source);
+}
+BENCHMARK(BM_Gal22v10OperandsAndedWithZero)->Unit(benchmark::kMillisecond);
 
 // The synthesis of one NODE of 4096 distinct terms: the cost per equation of
 // a design made of many such equations.
