@@ -151,42 +151,80 @@ Design GAL20V8Device::lowerNodes(const Design& design) {
         if (!nodeEquations.contains(name)) fail(noEquationMessage(name));
     }
 
-    std::unordered_map<std::string, ExpressionPtr> memo;
+    // Every NODE is checked, used or not, so that its faults are reported, by
+    // a walk that copies nothing. A body is checked where it is first reached
+    // in declaration order, and its depth counts from there.
     std::unordered_set<std::string> visiting;
-    std::function<ExpressionPtr(const ExpressionPtr&, std::uint64_t)> expandExpression =
-        [&](const ExpressionPtr& e, std::uint64_t depth) -> ExpressionPtr {
-        if (!e) return nullptr;
+    std::unordered_set<std::string> checked;
+    std::vector<std::string> checkedOrder;  // each NODE after every NODE it reads
+    std::function<void(const ExpressionPtr&, std::uint64_t)> check = [&](const ExpressionPtr& e,
+                                                                         std::uint64_t depth) {
+        if (!e) return;
         if (depth > kMaxNesting) fail(nestingMessage(prefix));
-        if (e->kind == ExpressionKind::Signal) {
-            const std::string& name = e->name;
-            if (!signalNames.contains(name)) fail(undefinedSignalMessage(name));
-            if (!nodeNames.contains(name)) return e;
-            if (auto found = memo.find(name); found != memo.end()) return found->second;
-            if (visiting.contains(name)) fail(cycleMessage(name));
-            visiting.insert(name);
-            ExpressionPtr body = expandExpression(nodeEquations.at(name), depth + 1);
-            visiting.erase(name);
-            memo.emplace(name, body);
-            return body;
+        if (e->kind != ExpressionKind::Signal) {
+            check(e->left, depth + 1);
+            check(e->right, depth + 1);
+            return;
         }
-        ExpressionPtr left = expandExpression(e->left, depth + 1);
-        ExpressionPtr right = expandExpression(e->right, depth + 1);
+        const std::string& name = e->name;
+        if (!signalNames.contains(name)) fail(undefinedSignalMessage(name));
+        if (!nodeNames.contains(name) || checked.contains(name)) return;
+        if (visiting.contains(name)) fail(cycleMessage(name));
+        visiting.insert(name);
+        check(nodeEquations.at(name), depth + 1);
+        visiting.erase(name);
+        checked.insert(name);
+        checkedOrder.push_back(name);
+    };
+    for (const std::string& name : nodeOrder) check(Expression::signal(name), 0);
+
+    std::vector<const ExpressionPtr*> roots;
+    for (const Equation& equation : design.equations) {
+        if (!nodeNames.contains(equation.target)) roots.push_back(&equation.expr);
+    }
+    for (const OeEquation& equation : design.oeEquations) roots.push_back(&equation.expr);
+    for (const ExpressionPtr* root : roots) check(*root, 0);
+
+    // Only the NODEs that the plain and .OE equations read, directly or
+    // through other NODEs, are expanded. Every tree walked from here on has
+    // passed the nesting check, so no walk recurses deeper than it allows.
+    std::unordered_set<std::string> used;
+    std::function<void(const ExpressionPtr&)> markReads = [&](const ExpressionPtr& e) {
+        if (!e) return;
+        if (e->kind == ExpressionKind::Signal) {
+            if (nodeNames.contains(e->name)) used.insert(e->name);
+            return;
+        }
+        markReads(e->left);
+        markReads(e->right);
+    };
+    for (const ExpressionPtr* root : roots) markReads(*root);
+    for (auto name = checkedOrder.rbegin(); name != checkedOrder.rend(); ++name) {
+        if (used.contains(*name)) markReads(nodeEquations.at(*name));
+    }
+
+    // Expanded in the order they were checked, a body finds every NODE it
+    // reads already expanded, and one expansion serves every use.
+    std::unordered_map<std::string, ExpressionPtr> expanded;
+    std::function<ExpressionPtr(const ExpressionPtr&)> expand = [&](const ExpressionPtr& e) -> ExpressionPtr {
+        if (!e) return nullptr;
+        if (e->kind == ExpressionKind::Signal) return nodeNames.contains(e->name) ? expanded.at(e->name) : e;
         if (e->kind == ExpressionKind::Constant) return Expression::constant(e->value);
         // A Not keeps its operand on the left; its right stays absent.
-        return Expression::binary(e->kind, std::move(left), std::move(right));
+        return Expression::binary(e->kind, expand(e->left), expand(e->right));
     };
-
-    // Every NODE is expanded, used or not, so that its faults are reported.
-    for (const std::string& name : nodeOrder) expandExpression(Expression::signal(name), 0);
+    for (const std::string& name : checkedOrder) {
+        if (used.contains(name)) expanded.emplace(name, expand(nodeEquations.at(name)));
+    }
 
     Design lowered = design;
     lowered.nodes.clear();
     lowered.equations.clear();
     for (const Equation& equation : design.equations) {
         if (nodeNames.contains(equation.target)) continue;
-        lowered.equations.push_back({equation.target, expandExpression(equation.expr, 0)});
+        lowered.equations.push_back({equation.target, expand(equation.expr)});
     }
-    for (OeEquation& equation : lowered.oeEquations) equation.expr = expandExpression(equation.expr, 0);
+    for (OeEquation& equation : lowered.oeEquations) equation.expr = expand(equation.expr);
 
     for (const Equation& equation : lowered.equations) checkExpansionBudget(equation.expr, prefix);
     for (const OeEquation& equation : lowered.oeEquations) checkExpansionBudget(equation.expr, prefix);
