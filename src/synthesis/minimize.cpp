@@ -14,7 +14,9 @@
 //   polarity of one literal, so a term's partners are found by hashing it
 //   with one literal flipped. Every mergeable pair of live terms is kept in a
 //   queue ordered by list position; the first live pair is the one to merge.
-// Hashes only find candidates: every match is confirmed on the literals.
+// Hashes only find candidates: every match is confirmed on the literals. The
+// supersets of a term are found through the live terms that hold each of its
+// literals (literal_columns.h).
 // A term's hash is the xor of one word per nonzero word of its set, so that
 // flipping or adding a literal changes it in one step.
 #include <algorithm>
@@ -22,7 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <optional>
 #include <queue>
 #include <unordered_map>
 #include <utility>
@@ -30,6 +32,7 @@
 
 #include "synthesis/coded_sop.h"
 #include "synthesis/expansion.h"
+#include "synthesis/literal_columns.h"
 
 namespace {
 
@@ -60,13 +63,19 @@ std::uint64_t signalSetHash(const TermWord* term, std::size_t words) {
     return hash;
 }
 
-// The hash of the term with word `at` changed to `word`.
-std::uint64_t rehashed(std::uint64_t hash, const TermWord* term, std::size_t at, TermWord word) {
-    return hash ^ wordHash(term[at], at, kTermSalt) ^ wordHash(word, at, kTermSalt);
-}
-
-std::uint64_t flippedHash(std::uint64_t hash, const TermWord* term, LiteralCode code) {
-    return rehashed(hash, term, code / 64, term[code / 64] ^ term_bits::signalBitsOf(code));
+// Calls visit(code, flipped) for each literal of the term, with `flipped`
+// the hash of the term with that literal's polarity flipped.
+template <typename Visit>
+void forEachFlip(const TermWord* term, std::size_t words, std::uint64_t hash, Visit&& visit) {
+    for (std::size_t w = 0; w < words; ++w) {
+        if (term[w] == 0) continue;
+        const std::uint64_t salt = mix(w ^ kTermSalt);
+        const std::uint64_t others = hash ^ mix(term[w] ^ salt);
+        for (TermWord rest = term[w]; rest != 0; rest &= rest - 1) {
+            const auto code = static_cast<LiteralCode>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
+            visit(code, others ^ mix((term[w] ^ term_bits::signalBitsOf(code)) ^ salt));
+        }
+    }
 }
 
 // True when a and b are equal but for the polarity of the literal `code` of b.
@@ -77,6 +86,50 @@ bool mergeableAt(const TermWord* a, const TermWord* b, LiteralCode code, std::si
     }
     return true;
 }
+
+// The live terms by hash: open addressing over a power of two of slots, at
+// least twice as many as terms are ever live. A term leaves by shifting the
+// slots of its run back, so that no mark of it remains.
+class TermsByHash {
+public:
+    explicit TermsByHash(std::size_t terms = 0) : slots_(std::bit_ceil(2 * terms + 2)), mask_(slots_.size() - 1) {}
+
+    template <typename Visit>
+    void forEach(std::uint64_t hash, Visit&& visit) const {
+        for (std::size_t at = hash & mask_; slots_[at].index != kEmpty; at = (at + 1) & mask_) {
+            if (slots_[at].hash == hash) visit(static_cast<std::size_t>(slots_[at].index));
+        }
+    }
+
+    void insert(std::uint64_t hash, std::size_t index) {
+        std::size_t at = hash & mask_;
+        while (slots_[at].index != kEmpty) at = (at + 1) & mask_;
+        slots_[at] = Slot{hash, static_cast<std::uint32_t>(index)};
+    }
+
+    void erase(std::uint64_t hash, std::size_t index) {
+        std::size_t hole = hash & mask_;
+        while (slots_[hole].index != index) hole = (hole + 1) & mask_;
+        for (std::size_t next = (hole + 1) & mask_; slots_[next].index != kEmpty; next = (next + 1) & mask_) {
+            // A slot moves into the hole unless its home lies after the hole.
+            const std::size_t home = slots_[next].hash & mask_;
+            if (((next - home) & mask_) >= ((next - hole) & mask_)) {
+                slots_[hole] = slots_[next];
+                hole = next;
+            }
+        }
+        slots_[hole].index = kEmpty;
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t index = kEmpty;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_;
+};
 
 class Minimizer {
 public:
@@ -92,24 +145,25 @@ public:
         for (std::size_t t : kept) {
             for (std::size_t w = 0; w < entryWords_; ++w) common_[w] &= entry[t][w];
         }
-        std::size_t end = 0;
-        first_ = entryWords_;
+        std::vector<TermWord> held(entryWords_, 0);
         for (std::size_t t : kept) {
-            for (std::size_t w = 0; w < entryWords_; ++w) {
-                if ((entry[t][w] & ~common_[w]) == 0) continue;
-                first_ = std::min(first_, w);
-                end = std::max(end, w + 1);
-            }
+            for (std::size_t w = 0; w < entryWords_; ++w) held[w] |= entry[t][w] & ~common_[w];
         }
-        if (end == 0) first_ = 0;
-        words_ = end - first_;
+        std::vector<TermWord> literals;
+        for (std::size_t w = 0; w < entryWords_; ++w) {
+            if (held[w] == 0) continue;
+            ownWords_.push_back(w);
+            literals.push_back(held[w]);
+        }
+        words_ = ownWords_.size();
         terms_ = TermList(words_);
+        // Each merge removes two live terms and adds one at most: the list
+        // never holds twice the terms that enter, nor more live ones.
+        byHash_ = TermsByHash(kept.size());
+        columns_.emplace(literals.data(), words_, 2 * kept.size());
         std::vector<TermWord> own(words_);
         for (std::size_t t : kept) {
-            for (std::size_t w = 0; w < words_; ++w) {
-                own[w] = entry[t][first_ + w] & ~common_[first_ + w];
-                if (own[w] != 0) signalCount_ = std::max<std::size_t>(signalCount_, highestSignal(own[w], w) + 1);
-            }
+            for (std::size_t w = 0; w < words_; ++w) own[w] = entry[t][ownWords_[w]] & ~common_[ownWords_[w]];
             const std::uint64_t hash = termHash(own.data(), words_);
             if (findLive(own.data(), hash) == kNone) add(own.data(), hash);
         }
@@ -138,7 +192,7 @@ public:
             if (!live_[i]) continue;
             TermWord* term = result.appendEmpty();
             std::copy(common_.begin(), common_.end(), term);
-            for (std::size_t w = 0; w < words_; ++w) term[first_ + w] |= terms_[i][w];
+            for (std::size_t w = 0; w < words_; ++w) term[ownWords_[w]] |= terms_[i][w];
         }
         return result;
     }
@@ -152,18 +206,13 @@ private:
         return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint64_t>(second);
     }
 
-    static std::size_t highestSignal(TermWord word, std::size_t at) {
-        return (at * 64 + 63 - static_cast<std::size_t>(std::countl_zero(word))) / 2;
-    }
-
     // The live term equal to term, or kNone.
     std::size_t findLive(const TermWord* term, std::uint64_t hash) const {
-        const auto bucket = byHash_.find(hash);
-        if (bucket == byHash_.end()) return kNone;
-        for (std::size_t index : bucket->second) {
-            if (term_bits::equal(terms_[index], term, words_)) return index;
-        }
-        return kNone;
+        std::size_t found = kNone;
+        byHash_.forEach(hash, [&](std::size_t index) {
+            if (term_bits::equal(terms_[index], term, words_)) found = index;
+        });
+        return found;
     }
 
     // Appends a term at the end of the list and queues its pairs with the
@@ -173,27 +222,24 @@ private:
         // Only a live term over the same signals can merge with this one.
         const std::uint64_t signals = signalSetHash(term, words_);
         if (termsOverSignals_[signals]++ > 0) {
-            term_bits::forEachLiteral(term, words_, [&](LiteralCode code) {
-                const auto bucket = byHash_.find(flippedHash(hash, term, code));
-                if (bucket == byHash_.end()) return;
-                for (std::size_t partner : bucket->second) {
-                    if (mergeableAt(terms_[partner], term, code, words_)) pairs_.push(packPair(partner, index));
-                }
+            // All hashes first, so that the look-ups do not wait on each other.
+            flips_.clear();
+            forEachFlip(term, words_, hash, [&](LiteralCode code, std::uint64_t flipped) {
+                flips_.push_back(Flip{flipped, code});
             });
+            for (const Flip& flip : flips_) {
+                byHash_.forEach(flip.hash, [&](std::size_t partner) {
+                    if (mergeableAt(terms_[partner], term, flip.code, words_)) pairs_.push(packPair(partner, index));
+                });
+            }
         }
-        const std::size_t size = term_bits::literalCount(term, words_);
-        TermWord signature = 0;  // one bit per literal, modulo 64
-        for (std::size_t w = 0; w < words_; ++w) signature |= term[w];
-        sizes_.push_back(size);
-        signatures_.push_back(signature);
+        sizes_.push_back(term_bits::literalCount(term, words_));
         hashes_.push_back(hash);
         signalSetHashes_.push_back(signals);
         live_.push_back(true);
-        ScanBucket& bucket = scanBySize_[size];
-        slots_.push_back(bucket.entries.size());
-        bucket.entries.push_back(ScanEntry{signature, index});
+        columns_->add(index, term);
         terms_.append(term);
-        byHash_[hash].push_back(index);
+        byHash_.insert(hash, index);
         ++liveCount_;
         return index;
     }
@@ -201,22 +247,10 @@ private:
     void remove(std::size_t index) {
         live_[index] = false;
         --liveCount_;
-        auto bucket = byHash_.find(hashes_[index]);
-        std::vector<std::size_t>& indices = bucket->second;
-        indices.erase(std::find(indices.begin(), indices.end(), index));
-        if (indices.empty()) byHash_.erase(bucket);
+        byHash_.erase(hashes_[index], index);
         const auto signals = termsOverSignals_.find(signalSetHashes_[index]);
         if (--signals->second == 0) termsOverSignals_.erase(signals);
-
-        const auto found = scanBySize_.find(sizes_[index]);
-        ScanBucket& scan = found->second;
-        scan.entries[slots_[index]].index = kRemoved;
-        if (++scan.removed * 2 > scan.entries.size()) {
-            std::erase_if(scan.entries, [](const ScanEntry& entry) { return entry.index == kRemoved; });
-            for (std::size_t slot = 0; slot < scan.entries.size(); ++slot) slots_[scan.entries[slot].index] = slot;
-            scan.removed = 0;
-            if (scan.entries.empty()) scanBySize_.erase(found);
-        }
+        columns_->remove(index, terms_[index]);
     }
 
     // The first pair of live terms that merge; pairs with a removed term are dropped on the way.
@@ -242,12 +276,9 @@ private:
         return add(merged.data(), hash);
     }
 
-    bool covers(std::size_t subset, std::size_t superset) const {
-        return sizes_[subset] < sizes_[superset] && (signatures_[subset] & ~signatures_[superset]) == 0 &&
-               term_bits::within(terms_[subset], terms_[superset], words_);
-    }
-
     // Drops every live term that has a proper subset among the live terms.
+    // Shorter terms first: a term that a shorter one covers needs no search
+    // of its own, as whatever it covers the shorter one covers too.
     bool absorbAll() {
         std::vector<std::size_t> bySize;
         for (std::size_t i = 0; i < terms_.size(); ++i) {
@@ -255,16 +286,16 @@ private:
         }
         std::stable_sort(bySize.begin(), bySize.end(),
                          [this](std::size_t a, std::size_t b) { return sizes_[a] < sizes_[b]; });
-        std::vector<std::size_t> absorbed;
-        std::size_t shorter = 0;  // bySize[0, shorter) are the terms shorter than the current one
-        for (std::size_t k = 0; k < bySize.size(); ++k) {
-            const std::size_t candidate = bySize[k];
-            while (sizes_[bySize[shorter]] < sizes_[candidate]) ++shorter;
-            for (std::size_t s = 0; s < shorter; ++s) {
-                if (covers(bySize[s], candidate)) {
-                    absorbed.push_back(candidate);
-                    break;
-                }
+        std::vector<bool> covered(terms_.size(), false);
+        std::vector<std::size_t> absorbed, found;
+        for (std::size_t subset : bySize) {
+            if (covered[subset]) continue;
+            found.clear();
+            columns_->supersetsOf(subset, terms_, found);
+            for (std::size_t index : found) {
+                if (covered[index]) continue;
+                covered[index] = true;
+                absorbed.push_back(index);
             }
         }
         for (std::size_t index : absorbed) remove(index);
@@ -272,73 +303,31 @@ private:
     }
 
     bool absorbSupersetsOf(std::size_t merged) {
-        const std::size_t size = sizes_[merged];
-        const TermWord signature = signatures_[merged];
         std::vector<std::size_t> absorbed;
-        for (auto bucket = scanBySize_.upper_bound(size); bucket != scanBySize_.end(); ++bucket) {
-            const std::vector<ScanEntry>& entries = bucket->second.entries;
-            if (bucket->first == size + 1 && 2 * (signalCount_ - size) < entries.size()) {
-                oneLiteralSupersetsOf(merged, absorbed);
-                continue;
-            }
-            for (const ScanEntry& entry : entries) {
-                if (entry.index != kRemoved && (signature & ~entry.signature) == 0 && covers(merged, entry.index)) {
-                    absorbed.push_back(entry.index);
-                }
-            }
-        }
-        for (std::size_t index : absorbed) {
-            if (live_[index]) remove(index);  // found twice only through a hash collision
-        }
+        columns_->supersetsOf(merged, terms_, absorbed);
+        for (std::size_t index : absorbed) remove(index);
         return !absorbed.empty();
     }
 
-    // The live terms of one literal more than the merged term that contain
-    // it, looked up by hash where there are fewer such terms to try than live
-    // terms of that size to scan.
-    void oneLiteralSupersetsOf(std::size_t merged, std::vector<std::size_t>& absorbed) const {
-        const TermWord* term = terms_[merged];
-        for (LiteralCode code = 0; code < 2 * signalCount_; ++code) {
-            const std::size_t at = code / 64;
-            if ((term[at] & term_bits::signalBitsOf(code)) != 0) continue;
-            const auto bucket = byHash_.find(rehashed(hashes_[merged], term, at, term[at] | term_bits::bitOf(code)));
-            if (bucket == byHash_.end()) continue;
-            for (std::size_t index : bucket->second) {
-                if (sizes_[index] == sizes_[merged] + 1 && covers(merged, index)) absorbed.push_back(index);
-            }
-        }
-    }
-
-    // The live terms' signatures by term size, packed for the scan for the
-    // supersets of each merged term; removed entries are marked, and swept
-    // once they make half of their bucket.
-    struct ScanEntry {
-        TermWord signature;
-        std::size_t index;  // kRemoved once the term is removed
-    };
-    struct ScanBucket {
-        std::vector<ScanEntry> entries;
-        std::size_t removed = 0;
-    };
-    static constexpr std::size_t kRemoved = static_cast<std::size_t>(-1);
-
     std::size_t entryWords_;
-    std::size_t first_ = 0;  // the first word of the terms' own literals
-    std::size_t words_ = 0;  // from there on
-    TermList terms_;         // their own literals, in list order; removed terms stay, marked not live
+    std::vector<std::size_t> ownWords_;  // the words of the entry that hold the terms' own literals
+    std::size_t words_ = 0;              // their count, the words of a term here
+    TermList terms_;  // their own literals, in list order; removed terms stay, marked not live
     std::vector<std::size_t> sizes_;
-    std::vector<TermWord> signatures_;
     std::vector<std::uint64_t> hashes_;
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash
     std::vector<TermWord> common_;  // the literals set aside, in the words of the entry
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
-    std::size_t signalCount_ = 0;  // above the highest signal number of any term
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> byHash_;  // live terms only
+    TermsByHash byHash_;
     std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<std::uint64_t>> pairs_;
-    std::map<std::size_t, ScanBucket> scanBySize_;
-    std::vector<std::size_t> slots_;  // per term: its entry in the bucket of its size
+    std::optional<LiteralColumns> columns_;  // live terms only
+    struct Flip {
+        std::uint64_t hash;
+        LiteralCode code;
+    };
+    std::vector<Flip> flips_;  // the work list of add()
 };
 
 }  // namespace
