@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include "devices/gal_devices.h"
 #include "ir/design.h"
+#include "small_stack.h"
 
 namespace {
 
@@ -338,18 +338,23 @@ TEST(GalSubsetCheck, GAL20V8LongOutputChainsAreCheckedWithoutRecursion) {
         design.pins.push_back(output(3, name));
         design.equations.push_back({name, sig(i + 1 < count ? "o" + std::to_string(i + 1) : "a")});
     }
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(checkError(&GAL20V8Device::validateSubset, design), "");
-    design.equations.back().expr = sig("o0");
-    EXPECT_EQ(checkError(&GAL20V8Device::validateSubset, design), "GAL20V8B: combinational feedback cycle at 'o0'");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // Checked on a stack that a walk recursing once per output would overflow.
+    runOnSmallStack([&] {
+        EXPECT_EQ(checkError(&GAL20V8Device::validateSubset, design), "");
+        design.equations.back().expr = sig("o0");
+        EXPECT_EQ(checkError(&GAL20V8Device::validateSubset, design),
+                  "GAL20V8B: combinational feedback cycle at 'o0'");
+    });
 
     // A deep expression is walked without recursion too.
     ExpressionPtr deep = sig("a");
     for (int i = 0; i < 100000; ++i) deep = andOf(deep, sig("a"));
     Design deepDesign = combinational("GAL20V8B");
     deepDesign.equations[0].expr = andOf(deep, sig("y"));
-    EXPECT_EQ(checkError(&GAL20V8Device::validateSubset, deepDesign), "GAL20V8B: combinational feedback cycle at 'y'");
+    runOnSmallStack([&] {
+        EXPECT_EQ(checkError(&GAL20V8Device::validateSubset, deepDesign),
+                  "GAL20V8B: combinational feedback cycle at 'y'");
+    });
 }
 
 TEST(GalSubsetCheck, GAL22V10) {

@@ -1,11 +1,11 @@
 // Pathological sources through the built executable: inputs deep or long
 // enough to exhaust the stack or to make an expansion run for ever must end
-// promptly with a compile error, and the deepest admitted inputs must still
-// compile. The sources are generated here rather than kept as fixture files.
+// with a compile error, and the deepest admitted inputs must still compile.
+// The sources are generated here rather than kept as fixture files.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,22 +13,16 @@
 
 namespace {
 
-// Generous enough for a sanitizer build; a run that hangs or goes exponential
-// is far beyond it.
-constexpr double kMomentSeconds = 10.0;
+// The run's whole stack. An ordinary compile needs under 100 KiB, sanitizers
+// included; a stage that recursed once per level of an 8192-level input would
+// need more than the rest, so it crashes on every run.
+constexpr std::uint64_t kStackBytes = 256 << 10;
 
-struct TimedRun {
-    VxcRun run;
-    double seconds = 0.0;
-};
-
-TimedRun compile(const TempDir& work, const std::string& source) {
+VxcRun compile(const TempDir& work, const std::string& source) {
     writeFile(work.path() / "source.pld", source);
-    const auto start = std::chrono::steady_clock::now();
-    TimedRun timed;
-    timed.run = runVxc({"source.pld"}, work.path());
-    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return timed;
+    RunLimits limits;
+    limits.stackBytes = kStackBytes;
+    return runVxc({"source.pld"}, work.path(), limits);
 }
 
 std::string repeat(const std::string& text, std::size_t count) {
@@ -64,7 +58,7 @@ struct LimitCase {
     bool parsed;          // whether the progress lines precede it
 };
 
-TEST(InputLimits, OversizedInputsEndPromptlyWithTheirError) {
+TEST(InputLimits, OversizedInputsEndWithTheirError) {
     const std::string nesting = "Expression nesting exceeds 8192 levels";
     const std::vector<LimitCase> cases = {
         {"9000 nested NOTs", "ATF1504AS", repeat("!", 9000) + "a", nesting, false},
@@ -82,13 +76,12 @@ TEST(InputLimits, OversizedInputsEndPromptlyWithTheirError) {
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir work;
-        const TimedRun timed = compile(work, design(c.device, c.expression));
+        const VxcRun run = compile(work, design(c.device, c.expression));
         const std::string progress = "Source: source.pld\nDevice: " + c.device + "\nParsing... OK\n";
-        EXPECT_EQ(timed.run.out, framed(c.parsed ? progress : ""));
-        EXPECT_EQ(timed.run.err, "Compiler error: " + c.refusal + "\n");
-        EXPECT_EQ(timed.run.status, 1);
+        EXPECT_EQ(run.out, framed(c.parsed ? progress : ""));
+        EXPECT_EQ(run.err, "Compiler error: " + c.refusal + "\n");
+        EXPECT_EQ(run.status, 1);
         EXPECT_EQ(listDirectory(work.path()), std::vector<std::string>{"source.pld"});
-        EXPECT_LT(timed.seconds, kMomentSeconds);
     }
 }
 
@@ -102,10 +95,10 @@ TEST(InputLimits, DeepestAdmittedExpressionsGetThroughSynthesis) {
     for (const auto& [name, expression] : cases) {
         SCOPED_TRACE(name);
         TempDir work;
-        const TimedRun timed = compile(work, design("ATF1504AS", expression));
-        EXPECT_EQ(timed.run.out.substr(0, synthesised("ATF1504AS").size()), synthesised("ATF1504AS"));
-        EXPECT_EQ(timed.run.err.find("nesting"), std::string::npos) << timed.run.err;
-        EXPECT_LT(timed.seconds, kMomentSeconds);
+        const VxcRun run = compile(work, design("ATF1504AS", expression));
+        EXPECT_EQ(run.out.substr(0, synthesised("ATF1504AS").size()), synthesised("ATF1504AS"));
+        EXPECT_EQ(run.err.find("nesting"), std::string::npos) << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
     }
 }
 

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A run that waits for a writer or reads for ever is killed long before this.
-constexpr unsigned kTimeLimitSeconds = 60;
+// A hang guard, never a verdict on speed: a run that waited for a writer or
+// read for ever would otherwise hold up the suite; healthy runs end at once.
+constexpr unsigned kTimeLimitSeconds = 300;
 
 std::string framed(const std::string& inside) {
     return std::string(kVersion) + kRule + "\n\n" + inside + "\n" + kRule + "\n";

@@ -91,6 +91,10 @@ VxcRun runVxc(const std::vector<std::string>& args, const fs::path& workDir, Run
             const rlimit size{limits.fileSizeBytes, limits.fileSizeBytes};
             ::setrlimit(RLIMIT_FSIZE, &size);
         }
+        if (limits.stackBytes > 0) {
+            const rlimit stack{limits.stackBytes, limits.stackBytes};
+            ::setrlimit(RLIMIT_STACK, &stack);
+        }
         if (limits.seconds > 0) ::alarm(limits.seconds);  // survives the exec; SIGALRM ends the run
         ::execv(argv[0], argv.data());
         ::_exit(127);

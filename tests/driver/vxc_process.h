@@ -31,11 +31,13 @@ private:
 // Limits of the run, 0 for none: a run past its time is killed (status -1);
 // an address-space limit makes allocations fail beyond it; a file-size limit
 // holds every file the run writes, its captured output too, and the run gets
-// the system's default action for SIGXFSZ.
+// the system's default action for SIGXFSZ; a stack limit bounds the main
+// thread's stack, past which the run dies of SIGSEGV (status -1).
 struct RunLimits {
     unsigned seconds = 0;
     std::uint64_t addressSpaceBytes = 0;
     std::uint64_t fileSizeBytes = 0;
+    std::uint64_t stackBytes = 0;
 };
 
 VxcRun runVxc(const std::vector<std::string>& args, const std::filesystem::path& workDir, RunLimits limits = {});

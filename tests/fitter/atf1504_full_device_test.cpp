@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -68,14 +67,13 @@ Netlist fullDesign() {
     return netlist;
 }
 
-TEST(ATF1504FullDevice, EveryMacrocellAndEveryLabInputInAFewMilliseconds) {
+// Its time is measured by vxc_bench's full ATF1504 fit, of the same shape.
+TEST(ATF1504FullDevice, EveryMacrocellAndEveryLabInputFit) {
     const Netlist netlist = fullDesign();
     const ATF1504Device device("TQFP100");
     ATF1504Chip chip(device);
 
-    const auto start = std::chrono::steady_clock::now();
     const FitResult result = Fitter::fitATF1504(netlist, device, chip);
-    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
 
     ASSERT_TRUE(result.success) << ::testing::PrintToString(result.errors);
     EXPECT_EQ(result.placements.size(), 64u);
@@ -89,8 +87,6 @@ TEST(ATF1504FullDevice, EveryMacrocellAndEveryLabInputInAFewMilliseconds) {
             taken[entry.uim] = true;
         }
     }
-    // A few milliseconds in a release build; the margin covers sanitizers.
-    EXPECT_LT(elapsed.count(), 50.0);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "parse_helpers.h"
+#include "small_stack.h"
 
 namespace {
 
@@ -173,19 +173,21 @@ std::vector<DepthCase> depthCases() {
     return cases;
 }
 
+// Each case is read, and its tree freed, on a stack too small for a reader
+// that recursed once per level.
 TEST(ParserExpressionsTest, DeepExpressionsAreRefusedAtTheLimit) {
     for (const DepthCase& c : depthCases()) {
-        const auto start = std::chrono::steady_clock::now();
-        try {
-            const Design design = parseSource("y = " + c.expression);
-            EXPECT_TRUE(c.accepted) << c.label;
-            ASSERT_EQ(design.equations.size(), 1u) << c.label;
-            EXPECT_EQ(operatorDepth(design.equations[0].expr), c.depth) << c.label;
-        } catch (const std::runtime_error& error) {
-            EXPECT_FALSE(c.accepted) << c.label << ": " << error.what();
-            EXPECT_STREQ(error.what(), "Expression nesting exceeds 8192 levels") << c.label;
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.label;
+        runOnSmallStack([&c] {
+            try {
+                const Design design = parseSource("y = " + c.expression);
+                EXPECT_TRUE(c.accepted) << c.label;
+                ASSERT_EQ(design.equations.size(), 1u) << c.label;
+                EXPECT_EQ(operatorDepth(design.equations[0].expr), c.depth) << c.label;
+            } catch (const std::runtime_error& error) {
+                EXPECT_FALSE(c.accepted) << c.label << ": " << error.what();
+                EXPECT_STREQ(error.what(), "Expression nesting exceeds 8192 levels") << c.label;
+            }
+        });
     }
 }
 

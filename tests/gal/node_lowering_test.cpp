@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "devices/gal_devices.h"
 #include "ir/design.h"
+#include "small_stack.h"
 
 namespace {
 
@@ -394,21 +394,26 @@ TEST(NodeLowering, NestingCountsOperatorLevelsAndNodeReferences) {
     EXPECT_EQ(lowerError(aliasChain(300, false)), "");
 }
 
-TEST(NodeLowering, DeepExpressionsAreRefusedQuickly) {
+// Refused on a stack that holds the walk down to the 128-level limit (under
+// 100 KiB, also under AddressSanitizer) but not one through all 8193 levels
+// of the input.
+TEST(NodeLowering, DeepExpressionsAreRefusedWithoutRecursion) {
     const char* nesting = "GAL20V8B expression/NODE nesting exceeds 128 levels";
-    const auto start = std::chrono::steady_clock::now();
+    constexpr std::size_t kStackBytes = 512 * 1024;
     for (ExpressionKind kind : {ExpressionKind::Xor, ExpressionKind::And, ExpressionKind::Or}) {
         std::vector<ExpressionPtr> leaves;
         for (int i = 0; i < 8193; ++i) leaves.push_back(sig(i % 2 ? "a" : "b"));
         const ExpressionPtr deep = chain(kind, leaves);
-        EXPECT_EQ(lowerError(withEquation(baseDesign(), deep)), nesting);
-        Design inNode = withEquation(baseDesign(), sig("a"));
-        inNode.nodes.push_back(node("t"));
-        inNode.equations.push_back({"t", deep});
-        EXPECT_EQ(lowerError(inNode), nesting);
+        runOnSmallStack([&] {
+            EXPECT_EQ(lowerError(withEquation(baseDesign(), deep)), nesting);
+            Design inNode = withEquation(baseDesign(), sig("a"));
+            inNode.nodes.push_back(node("t"));
+            inNode.equations.push_back({"t", deep});
+            EXPECT_EQ(lowerError(inNode), nesting);
+        }, kStackBytes);
     }
-    EXPECT_EQ(lowerError(withEquation(baseDesign(), nots(8192, sig("a")))), nesting);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const ExpressionPtr notChain = nots(8192, sig("a"));
+    runOnSmallStack([&] { EXPECT_EQ(lowerError(withEquation(baseDesign(), notChain)), nesting); }, kStackBytes);
 }
 
 TEST(NodeLowering, SizeEstimateLimits) {
