@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "devices/device_catalogue.h"
@@ -72,10 +73,9 @@ const BackEnd* findBackEnd(const std::string& device) {
 }  // namespace
 
 CompiledJedec compileSource(const std::string& sourcePath, const std::string& sourceText, std::ostream& out) {
-    Lexer lexer(sourceText);
-    const std::vector<Token> tokens = lexer.tokenize();
-    Parser parser(tokens);
-    Design design = parser.parse();
+    // The parser takes the tokens and goes with them once the tree is built.
+    std::vector<Token> tokens = Lexer(sourceText).tokenize();
+    Design design = Parser(std::move(tokens)).parse();
     out << "Source: " << printableFileName(sourcePath) << "\n"
         << "Device: " << design.device << "\n"
         << "Parsing... OK\n";

@@ -1,5 +1,7 @@
 #include "frontend/parser.h"
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -42,6 +44,11 @@ std::string invalidSignature(const std::string& text) {
 }
 }  // namespace msg
 
+// Dropping moves every unread token, so it waits until the read ones are at
+// least this many and half the list: each token then moves at most once on
+// average, and a small source never moves any.
+constexpr std::size_t kDropBatch = 4096;
+
 constexpr std::string_view kConfigWordCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
@@ -70,7 +77,15 @@ Parser::Parser(std::vector<Token> tokens) : tokens(std::move(tokens)) {
 
 const Token& Parser::peek() const { return tokens[pos]; }
 
-Token Parser::advance() { return tokens[pos++]; }
+const Token& Parser::advance() { return tokens[pos++]; }
+
+void Parser::dropReadTokens() {
+    if (pos < kDropBatch || 2 * pos < tokens.size()) return;
+    std::vector<Token> unread(std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(pos)),
+                              std::make_move_iterator(tokens.end()));
+    tokens = std::move(unread);
+    pos = 0;
+}
 
 bool Parser::match(TokenKind kind) {
     if (peek().kind != kind) return false;
@@ -86,6 +101,7 @@ Design Parser::parse() {
     Design design;
     std::optional<std::string> stray;
     for (;;) {
+        dropReadTokens();
         const Token& token = peek();
         switch (token.kind) {
             case TokenKind::IDENTIFIER:
@@ -112,6 +128,9 @@ Design Parser::parse() {
                     if (stray) throw std::runtime_error(msg::unexpectedToken(*stray));
                     if (design.signature > 0xFFFF) throw std::runtime_error(msg::kSignatureRange);
                 }
+                // The tree is built: only the end token stays.
+                tokens = std::vector<Token>(1, peek());
+                pos = 0;
                 return design;
             default:
                 // Only reported when nothing else fails before the end.

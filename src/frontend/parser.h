@@ -26,7 +26,11 @@ private:
     // Token cursor; the list always ends with END_OF_FILE, which no statement
     // moves past.
     const Token& peek() const;
-    Token advance();
+    const Token& advance();
+    // Drops the tokens before the cursor once they are half the list, so that
+    // the list shrinks while the tree grows. Called only where no reference
+    // to a token is held: between statements and between operands.
+    void dropReadTokens();
     bool match(TokenKind kind);
     void expect(TokenKind kind, const std::string& message);
 

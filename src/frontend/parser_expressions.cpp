@@ -118,6 +118,7 @@ private:
 ExpressionPtr Parser::parseExpression() {
     ExpressionStack stack;
     for (;;) {
+        dropReadTokens();
         for (;;) {
             if (match(TokenKind::NOT)) {
                 stack.pushNot();
