@@ -23,9 +23,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -131,6 +129,54 @@ private:
     std::size_t mask_;
 };
 
+// The mergeable pairs (i, j), i < j, in the order of i then j. A pair is
+// queued when its second term is appended, so each term's partners arrive
+// in list order and a plain list per term keeps them sorted; the next pair
+// is the first live one of the first term that has partners left.
+class PairQueue {
+public:
+    using Pair = std::pair<std::size_t, std::size_t>;
+
+    // `second` must be the latest term of the list.
+    void push(std::size_t first, std::size_t second) {
+        if (partners_.size() <= first) partners_.resize(first + 1);
+        partners_[first].later.push_back(static_cast<std::uint32_t>(second));
+        if (pending_.size() <= first / 64) pending_.resize(first / 64 + 1, 0);
+        pending_[first / 64] |= bitOf(first);
+        lowest_ = std::min(lowest_, first / 64);
+    }
+
+    // The first pair of live terms; pairs with a removed term are dropped on the way.
+    bool pop(const std::vector<bool>& live, Pair& pair) {
+        for (; lowest_ < pending_.size(); ++lowest_) {
+            while (pending_[lowest_] != 0) {
+                const std::size_t first = lowest_ * 64 + static_cast<std::size_t>(std::countr_zero(pending_[lowest_]));
+                Partners& partners = partners_[first];
+                while (live[first] && partners.next < partners.later.size() && !live[partners.later[partners.next]]) {
+                    ++partners.next;
+                }
+                if (live[first] && partners.next < partners.later.size()) {
+                    pair = Pair{first, partners.later[partners.next++]};
+                    return true;
+                }
+                partners = Partners{};
+                pending_[lowest_] &= ~bitOf(first);
+            }
+        }
+        return false;
+    }
+
+private:
+    static TermWord bitOf(std::size_t term) { return TermWord{1} << (term % 64); }
+    struct Partners {
+        std::vector<std::uint32_t> later;
+        std::size_t next = 0;  // the ones before are taken or removed
+    };
+    std::vector<Partners> partners_;
+    std::vector<TermWord> pending_;  // one bit per term that may have partners left
+    std::size_t lowest_ = 0;         // the first word of pending_ that may not be zero
+};
+
 class Minimizer {
 public:
     explicit Minimizer(const TermList& entry) : entryWords_(entry.words()), common_(entryWords_, 0) {
@@ -174,7 +220,7 @@ public:
         while (liveCount_ > 0) {
             bool changed = false;
             std::size_t merged = kNone;
-            if (Pair pair; nextPair(pair)) {
+            if (Pair pair; pairs_.pop(live_, pair)) {
                 merged = merge(pair.first, pair.second);
                 changed = true;
             }
@@ -199,12 +245,7 @@ public:
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    using Pair = std::pair<std::size_t, std::size_t>;
-    // A pair (i, j) queued as one word, i in the high half, so that words
-    // order as pairs do; a list never holds 2^32 terms.
-    static std::uint64_t packPair(std::size_t first, std::size_t second) {
-        return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint64_t>(second);
-    }
+    using Pair = PairQueue::Pair;
 
     // The live term equal to term, or kNone.
     std::size_t findLive(const TermWord* term, std::uint64_t hash) const {
@@ -229,7 +270,7 @@ private:
             });
             for (const Flip& flip : flips_) {
                 byHash_.forEach(flip.hash, [&](std::size_t partner) {
-                    if (mergeableAt(terms_[partner], term, flip.code, words_)) pairs_.push(packPair(partner, index));
+                    if (mergeableAt(terms_[partner], term, flip.code, words_)) pairs_.push(partner, index);
                 });
             }
         }
@@ -251,16 +292,6 @@ private:
         const auto signals = termsOverSignals_.find(signalSetHashes_[index]);
         if (--signals->second == 0) termsOverSignals_.erase(signals);
         columns_->remove(index, terms_[index]);
-    }
-
-    // The first pair of live terms that merge; pairs with a removed term are dropped on the way.
-    bool nextPair(Pair& pair) {
-        while (!pairs_.empty()) {
-            pair = Pair{pairs_.top() >> 32, pairs_.top() & 0xFFFFFFFFu};
-            pairs_.pop();
-            if (live_[pair.first] && live_[pair.second]) return true;
-        }
-        return false;
     }
 
     // Removes the pair and appends its merged term unless a live term equals
@@ -321,7 +352,7 @@ private:
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
     TermsByHash byHash_;
-    std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<std::uint64_t>> pairs_;
+    PairQueue pairs_;
     std::optional<LiteralColumns> columns_;  // live terms only
     struct Flip {
         std::uint64_t hash;
