@@ -17,55 +17,93 @@ TermWord positionBit(std::size_t position) { return TermWord{1} << (position % 6
 }  // namespace
 
 LiteralColumns::LiteralColumns(const TermWord* literals, std::size_t words, std::size_t capacity)
-    : words_(words), blocks_((capacity + 63) / 64), columnOf_(64 * words, 0) {
+    : words_(words),
+      blocks_((capacity + 63) / 64),
+      columnOf_(64 * words, 0),
+      live_(blocks_, 0),
+      candidates_(blocks_, 0) {
     std::size_t columns = 0;
-    term_bits::forEachLiteral(literals, words, [&](LiteralCode code) { columnOf_[code] = static_cast<std::uint32_t>(columns++); });
+    term_bits::forEachLiteral(literals, words,
+                              [&](LiteralCode code) { columnOf_[code] = static_cast<std::uint32_t>(columns++); });
     columns_.resize(columns);
-    bits_.assign((columns + 1) * blocks_, 0);  // the last column: every live term
-    candidates_.resize(blocks_);
+}
+
+bool LiteralColumns::live(std::size_t position) const { return (live_[position / 64] & positionBit(position)) != 0; }
+
+void LiteralColumns::toBits(Column& column) {
+    column.bits = bits_.size();
+    bits_.resize(bits_.size() + blocks_, 0);
+    for (std::size_t position : column.listed) {
+        if (live(position)) bits_[column.bits + position / 64] |= positionBit(position);
+    }
+    std::vector<std::uint32_t>().swap(column.listed);
 }
 
 void LiteralColumns::add(std::size_t position, const TermWord* term) {
+    live_[position / 64] |= positionBit(position);
     const std::uint64_t hash = positionHash(position);
     term_bits::forEachLiteral(term, words_, [&](LiteralCode code) {
-        const std::size_t column = columnOf_[code];
-        bits(column)[position / 64] |= positionBit(position);
-        ++columns_[column].count;
-        columns_[column].hash ^= hash;
+        Column& column = columns_[columnOf_[code]];
+        ++column.count;
+        column.hash ^= hash;
+        if (column.bits != kListed) {
+            bits_[column.bits + position / 64] |= positionBit(position);
+            return;
+        }
+        column.listed.push_back(static_cast<std::uint32_t>(position));
+        // A list of 32-bit positions is as large as the bits at two a word.
+        if (column.listed.size() >= 2 * blocks_) toBits(column);
     });
-    bits(columns_.size())[position / 64] |= positionBit(position);
 }
 
 void LiteralColumns::remove(std::size_t position, const TermWord* term) {
+    live_[position / 64] &= ~positionBit(position);
     const std::uint64_t hash = positionHash(position);
     term_bits::forEachLiteral(term, words_, [&](LiteralCode code) {
-        const std::size_t column = columnOf_[code];
-        bits(column)[position / 64] &= ~positionBit(position);
-        --columns_[column].count;
-        columns_[column].hash ^= hash;
+        Column& column = columns_[columnOf_[code]];
+        --column.count;
+        column.hash ^= hash;
+        if (column.bits != kListed) bits_[column.bits + position / 64] &= ~positionBit(position);
     });
-    bits(columns_.size())[position / 64] &= ~positionBit(position);
 }
 
-void LiteralColumns::andColumn(std::size_t column) {
-    const TermWord* held = bits(column);
+void LiteralColumns::andBits(const TermWord* bits) {
     std::size_t kept = 0;
     for (std::size_t b : activeBlocks_) {
-        candidates_[b] &= held[b];
+        candidates_[b] &= bits[b];
         if (candidates_[b] != 0) activeBlocks_[kept++] = b;
     }
     activeBlocks_.resize(kept);
 }
 
+void LiteralColumns::confirm(std::size_t candidate, const TermWord* term, const TermList& terms,
+                             std::vector<std::size_t>& found) {
+    const TermWord* superset = terms[candidate];
+    if (std::all_of(heldWords_.begin(), heldWords_.end(), [&](std::size_t w) { return (term[w] & ~superset[w]) == 0; })) {
+        found.push_back(candidate);
+    }
+}
+
 void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, std::vector<std::size_t>& found) {
     const TermWord* term = terms[position];
-    // The rarest column first; a term of no literal is held by every live term.
-    std::size_t rarest = columns_.size();
+    const Column* rarest = nullptr;
     term_bits::forEachLiteral(term, words_, [&](LiteralCode code) {
-        const std::size_t column = columnOf_[code];
-        if (rarest == columns_.size() || columns_[column].count < columns_[rarest].count) rarest = column;
+        const Column& column = columns_[columnOf_[code]];
+        if (rarest == nullptr || column.count < rarest->count) rarest = &column;
     });
-    const TermWord* first = bits(rarest);
+    heldWords_.clear();
+    for (std::size_t w = 0; w < words_; ++w) {
+        if (term[w] != 0) heldWords_.push_back(w);
+    }
+    if (rarest != nullptr && rarest->bits == kListed) {
+        for (std::size_t other : rarest->listed) {
+            if (other != position && live(other)) confirm(other, term, terms, found);
+        }
+        return;
+    }
+
+    // A term of no literal is held by every live term.
+    const TermWord* first = rarest == nullptr ? live_.data() : bits_.data() + rarest->bits;
     const std::size_t blocks = (terms.size() + 63) / 64;
     activeBlocks_.clear();
     for (std::size_t b = 0; b < blocks; ++b) {
@@ -73,34 +111,21 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
         if (b == position / 64) candidates_[b] &= ~positionBit(position);
         if (candidates_[b] != 0) activeBlocks_.push_back(b);
     }
-    // Then the others in literal order, where the literals of a block come
-    // together: a column that holds the same terms as the one before it is
-    // skipped.
-    const Column* previous = &columns_[rarest];
+    // Then the other columns of bits in literal order, where the literals of
+    // a block come together: a column that holds the same terms as the one
+    // before it is skipped.
+    const Column* previous = rarest;
     for (std::size_t w = 0; w < words_ && !activeBlocks_.empty(); ++w) {
         for (TermWord rest = term[w]; rest != 0 && !activeBlocks_.empty(); rest &= rest - 1) {
-            const std::size_t column = columnOf_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
-            const Column& current = columns_[column];
-            const bool same = current.count == previous->count && current.hash == previous->hash;
-            previous = &current;
-            if (!same && column != rarest) andColumn(column);
+            const Column& column = columns_[columnOf_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]];
+            const bool same = column.count == previous->count && column.hash == previous->hash;
+            previous = &column;
+            if (!same && &column != rarest && column.bits != kListed) andBits(bits_.data() + column.bits);
         }
-    }
-
-    // Columns skipped as equal by their hash are confirmed here, on the
-    // words where the term has literals.
-    heldWords_.clear();
-    for (std::size_t w = 0; w < words_; ++w) {
-        if (term[w] != 0) heldWords_.push_back(w);
     }
     for (std::size_t b : activeBlocks_) {
         for (TermWord rest = candidates_[b]; rest != 0; rest &= rest - 1) {
-            const std::size_t other = b * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-            const TermWord* superset = terms[other];
-            if (std::all_of(heldWords_.begin(), heldWords_.end(),
-                            [&](std::size_t w) { return (term[w] & ~superset[w]) == 0; })) {
-                found.push_back(other);
-            }
+            confirm(b * 64 + static_cast<std::size_t>(std::countr_zero(rest)), term, terms, found);
         }
     }
 }

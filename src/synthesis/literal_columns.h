@@ -1,11 +1,16 @@
 // The live terms of a list by literal: for each literal, the set of live
-// terms that hold it, as a column of bits over term positions. The terms
-// that hold every literal of a term are then found by ANDing its columns,
-// 64 positions a word, rarest column first, dropping the words that fall to
-// zero: the cost follows what the terms share, not how many there are or how
-// wide they are. Columns that hold the same terms (a block of literals that
-// always come together) are ANDed once; a hash of each column's positions
-// tells them, and every term found is confirmed on its literals.
+// terms that hold it. The terms that hold every literal of a term are found
+// from its rarest literal: through a few terms tried one by one when that
+// literal is rare, or else by ANDing the term's columns of bits over term
+// positions, 64 positions a word, dropping the words that fall to zero. The
+// cost follows what the terms share, not how many there are or how wide.
+// Columns that hold the same terms (a block of literals that always come
+// together) are ANDed once; a hash of each column's positions tells them,
+// and every term found is confirmed on its literals.
+//
+// A literal's terms are listed by position until they are as many as make
+// a column of bits no larger than the list, so that memory follows the
+// literals the terms hold, not the literals times the positions.
 #pragma once
 
 #include <cstddef>
@@ -28,20 +33,28 @@ public:
     void supersetsOf(std::size_t position, const TermList& terms, std::vector<std::size_t>& found);
 
 private:
+    static constexpr std::size_t kListed = static_cast<std::size_t>(-1);
     struct Column {
-        std::size_t count = 0;     // live terms holding the literal
-        std::uint64_t hash = 0;    // xor of a hash of their positions
+        std::size_t count = 0;           // live terms holding the literal
+        std::uint64_t hash = 0;          // xor of a hash of their positions
+        std::size_t bits = kListed;      // where its bits start in bits_, once it has them
+        std::vector<std::uint32_t> listed;  // till then: every term added that holds it, removed ones too
     };
 
-    TermWord* bits(std::size_t column) { return bits_.data() + column * blocks_; }
-    // Keeps the candidates that the column holds.
-    void andColumn(std::size_t column);
+    bool live(std::size_t position) const;
+    // Gives the column bits of its live terms in place of its list.
+    void toBits(Column& column);
+    // Keeps the candidates that the bits hold.
+    void andBits(const TermWord* bits);
+    // Appends the candidates that hold every literal of the term.
+    void confirm(std::size_t candidate, const TermWord* term, const TermList& terms, std::vector<std::size_t>& found);
 
     std::size_t words_;
-    std::size_t blocks_;                  // words of a column
+    std::size_t blocks_;                   // words of a column of bits
     std::vector<std::uint32_t> columnOf_;  // by literal code
     std::vector<Column> columns_;
-    std::vector<TermWord> bits_;          // column after column, then the live terms
+    std::vector<TermWord> bits_;  // the columns that have bits, one after another
+    std::vector<TermWord> live_;  // the live terms, as a column of bits
     // The working lists of a query.
     std::vector<TermWord> candidates_;
     std::vector<std::size_t> activeBlocks_;
