@@ -179,27 +179,26 @@ private:
 
 class Minimizer {
 public:
-    explicit Minimizer(const TermList& entry) : entryWords_(entry.words()), common_(entryWords_, 0) {
-        std::vector<std::size_t> kept;
-        for (std::size_t t = 0; t < entry.size(); ++t) {
-            if (!term_bits::contradictory(entry[t], entryWords_)) kept.push_back(t);
-        }
+    explicit Minimizer(const TermList& entry) : entryWords_(entry.words()), common_(entryWords_, ~TermWord{0}) {
         // Literals that every term holds take no part in any merge or cover:
         // they are set aside and put back at the end. The minimiser works on
         // the words that hold the others alone.
-        if (!kept.empty()) common_.assign(entry[kept.front()], entry[kept.front()] + entryWords_);
-        for (std::size_t t : kept) {
-            for (std::size_t w = 0; w < entryWords_; ++w) common_[w] &= entry[t][w];
-        }
+        std::vector<std::size_t> kept;
         std::vector<TermWord> held(entryWords_, 0);
-        for (std::size_t t : kept) {
-            for (std::size_t w = 0; w < entryWords_; ++w) held[w] |= entry[t][w] & ~common_[w];
+        for (std::size_t t = 0; t < entry.size(); ++t) {
+            if (term_bits::contradictory(entry[t], entryWords_)) continue;
+            kept.push_back(t);
+            for (std::size_t w = 0; w < entryWords_; ++w) {
+                common_[w] &= entry[t][w];
+                held[w] |= entry[t][w];
+            }
         }
+        if (kept.empty()) common_.assign(entryWords_, 0);
         std::vector<TermWord> literals;
         for (std::size_t w = 0; w < entryWords_; ++w) {
-            if (held[w] == 0) continue;
+            if ((held[w] & ~common_[w]) == 0) continue;
             ownWords_.push_back(w);
-            literals.push_back(held[w]);
+            literals.push_back(held[w] & ~common_[w]);
         }
         words_ = ownWords_.size();
         terms_ = TermList(words_);
@@ -274,7 +273,6 @@ private:
                 });
             }
         }
-        sizes_.push_back(term_bits::literalCount(term, words_));
         hashes_.push_back(hash);
         signalSetHashes_.push_back(signals);
         live_.push_back(true);
@@ -298,25 +296,27 @@ private:
     // it; gives the appended term's index, or kNone.
     std::size_t merge(std::size_t first, std::size_t second) {
         // The pair differs in the two literals of one signal; the merged term has neither.
-        std::vector<TermWord> merged(terms_[first], terms_[first] + words_);
-        for (std::size_t w = 0; w < words_; ++w) merged[w] &= ~(terms_[first][w] ^ terms_[second][w]);
+        merged_.resize(words_);
+        for (std::size_t w = 0; w < words_; ++w) merged_[w] = terms_[first][w] & terms_[second][w];
         remove(first);
         remove(second);
-        const std::uint64_t hash = termHash(merged.data(), words_);
-        if (findLive(merged.data(), hash) != kNone) return kNone;
-        return add(merged.data(), hash);
+        const std::uint64_t hash = termHash(merged_.data(), words_);
+        if (findLive(merged_.data(), hash) != kNone) return kNone;
+        return add(merged_.data(), hash);
     }
 
     // Drops every live term that has a proper subset among the live terms.
     // Shorter terms first: a term that a shorter one covers needs no search
     // of its own, as whatever it covers the shorter one covers too.
     bool absorbAll() {
-        std::vector<std::size_t> bySize;
+        std::vector<std::size_t> bySize, sizes(terms_.size(), 0);
         for (std::size_t i = 0; i < terms_.size(); ++i) {
-            if (live_[i]) bySize.push_back(i);
+            if (!live_[i]) continue;
+            bySize.push_back(i);
+            sizes[i] = term_bits::literalCount(terms_[i], words_);
         }
         std::stable_sort(bySize.begin(), bySize.end(),
-                         [this](std::size_t a, std::size_t b) { return sizes_[a] < sizes_[b]; });
+                         [&sizes](std::size_t a, std::size_t b) { return sizes[a] < sizes[b]; });
         std::vector<bool> covered(terms_.size(), false);
         std::vector<std::size_t> absorbed, found;
         for (std::size_t subset : bySize) {
@@ -344,7 +344,6 @@ private:
     std::vector<std::size_t> ownWords_;  // the words of the entry that hold the terms' own literals
     std::size_t words_ = 0;              // their count, the words of a term here
     TermList terms_;  // their own literals, in list order; removed terms stay, marked not live
-    std::vector<std::size_t> sizes_;
     std::vector<std::uint64_t> hashes_;
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash
@@ -358,7 +357,8 @@ private:
         std::uint64_t hash;
         LiteralCode code;
     };
-    std::vector<Flip> flips_;  // the work list of add()
+    std::vector<Flip> flips_;       // the work list of add()
+    std::vector<TermWord> merged_;  // the work term of merge()
 };
 
 }  // namespace
