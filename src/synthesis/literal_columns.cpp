@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <unordered_set>
 
 namespace {
 
@@ -16,16 +17,57 @@ TermWord positionBit(std::size_t position) { return TermWord{1} << (position % 6
 
 }  // namespace
 
-LiteralColumns::LiteralColumns(const TermWord* literals, std::size_t words, std::size_t capacity)
+LiteralClasses::LiteralClasses(std::size_t words) : parts_(words, std::vector<Part>{Part{~TermWord{0}, 0}}) {}
+
+void LiteralClasses::separate(const TermWord* term) {
+    const std::uint64_t hash = positionHash(terms_++);
+    for (std::size_t w = 0; w < parts_.size(); ++w) {
+        if (term[w] == 0) continue;
+        std::vector<Part>& parts = parts_[w];
+        for (std::size_t k = 0, count = parts.size(); k < count; ++k) {
+            const TermWord held = parts[k].literals & term[w];
+            if (held == 0) continue;
+            // The terms before held both halves or neither.
+            if (held != parts[k].literals) {
+                parts.push_back(Part{parts[k].literals & ~term[w], parts[k].hash});
+                parts[k].literals = held;
+            }
+            parts[k].hash ^= hash;
+        }
+    }
+}
+
+std::vector<TermWord> LiteralClasses::representatives() const {
+    std::vector<TermWord> lowest(parts_.size(), 0);
+    std::unordered_set<std::uint64_t> seen;
+    for (std::size_t w = 0; w < parts_.size(); ++w) {
+        for (const Part& part : parts_[w]) {
+            if (seen.insert(part.hash).second) lowest[w] |= part.literals & (~part.literals + 1);
+        }
+    }
+    return lowest;
+}
+
+LiteralColumns::LiteralColumns(const TermWord* indexed, std::size_t words, std::size_t capacity)
     : words_(words),
       blocks_((capacity + 63) / 64),
+      indexed_(indexed, indexed + words),
       columnOf_(64 * words, 0),
       live_(blocks_, 0),
       candidates_(blocks_, 0) {
     std::size_t columns = 0;
-    term_bits::forEachLiteral(literals, words,
+    term_bits::forEachLiteral(indexed, words,
                               [&](LiteralCode code) { columnOf_[code] = static_cast<std::uint32_t>(columns++); });
     columns_.resize(columns);
+}
+
+template <typename Visit>
+void LiteralColumns::forEachColumn(const TermWord* term, Visit&& visit) {
+    for (std::size_t w = 0; w < words_; ++w) {
+        for (TermWord rest = term[w] & indexed_[w]; rest != 0; rest &= rest - 1) {
+            visit(columns_[columnOf_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]]);
+        }
+    }
 }
 
 bool LiteralColumns::live(std::size_t position) const { return (live_[position / 64] & positionBit(position)) != 0; }
@@ -42,8 +84,7 @@ void LiteralColumns::toBits(Column& column) {
 void LiteralColumns::add(std::size_t position, const TermWord* term) {
     live_[position / 64] |= positionBit(position);
     const std::uint64_t hash = positionHash(position);
-    term_bits::forEachLiteral(term, words_, [&](LiteralCode code) {
-        Column& column = columns_[columnOf_[code]];
+    forEachColumn(term, [&](Column& column) {
         ++column.count;
         column.hash ^= hash;
         if (column.bits != kListed) {
@@ -59,8 +100,7 @@ void LiteralColumns::add(std::size_t position, const TermWord* term) {
 void LiteralColumns::remove(std::size_t position, const TermWord* term) {
     live_[position / 64] &= ~positionBit(position);
     const std::uint64_t hash = positionHash(position);
-    term_bits::forEachLiteral(term, words_, [&](LiteralCode code) {
-        Column& column = columns_[columnOf_[code]];
+    forEachColumn(term, [&](Column& column) {
         --column.count;
         column.hash ^= hash;
         if (column.bits != kListed) bits_[column.bits + position / 64] &= ~positionBit(position);
@@ -87,8 +127,7 @@ void LiteralColumns::confirm(std::size_t candidate, const TermWord* term, const 
 void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, std::vector<std::size_t>& found) {
     const TermWord* term = terms[position];
     const Column* rarest = nullptr;
-    term_bits::forEachLiteral(term, words_, [&](LiteralCode code) {
-        const Column& column = columns_[columnOf_[code]];
+    forEachColumn(term, [&](const Column& column) {
         if (rarest == nullptr || column.count < rarest->count) rarest = &column;
     });
     heldWords_.clear();
@@ -102,7 +141,7 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
         return;
     }
 
-    // A term of no literal is held by every live term.
+    // With no literal that has a column, every live term is a candidate.
     const TermWord* first = rarest == nullptr ? live_.data() : bits_.data() + rarest->bits;
     const std::size_t blocks = (terms.size() + 63) / 64;
     activeBlocks_.clear();
@@ -116,7 +155,7 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
     // before it is skipped.
     const Column* previous = rarest;
     for (std::size_t w = 0; w < words_ && !activeBlocks_.empty(); ++w) {
-        for (TermWord rest = term[w]; rest != 0 && !activeBlocks_.empty(); rest &= rest - 1) {
+        for (TermWord rest = term[w] & indexed_[w]; rest != 0 && !activeBlocks_.empty(); rest &= rest - 1) {
             const Column& column = columns_[columnOf_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]];
             const bool same = column.count == previous->count && column.hash == previous->hash;
             previous = &column;

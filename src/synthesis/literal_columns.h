@@ -8,6 +8,10 @@
 // together) are ANDed once; a hash of each column's positions tells them,
 // and every term found is confirmed on its literals.
 //
+// Only some literals have a column: a block of literals that the terms
+// always hold together needs one. Which ones have a column changes the
+// cost alone, as every term found is confirmed on all its literals.
+//
 // A literal's terms are listed by position until they are as many as make
 // a column of bits no larger than the list, so that memory follows the
 // literals the terms hold, not the literals times the positions.
@@ -19,11 +23,34 @@
 
 #include "synthesis/term_list.h"
 
+// The literals in classes that every term given holds all or none of: a
+// block of literals that always come together is one class, whatever words
+// it spans. A term merged from two such terms, or covering one, keeps to
+// the classes too, so one literal of a class stands for it.
+class LiteralClasses {
+public:
+    explicit LiteralClasses(std::size_t words);
+
+    void separate(const TermWord* term);
+    // The lowest literal of each class, a word of them per word.
+    std::vector<TermWord> representatives() const;
+
+private:
+    // The literals of one word that the terms so far hold all or none of;
+    // the hash tells the classes of other words held by the same terms.
+    struct Part {
+        TermWord literals;
+        std::uint64_t hash;  // xor of a hash of the terms that hold it
+    };
+    std::vector<std::vector<Part>> parts_;  // per word
+    std::size_t terms_ = 0;
+};
+
 class LiteralColumns {
 public:
-    // Terms of `words` words, at positions below `capacity`, none holding a
-    // literal outside `literals`.
-    LiteralColumns(const TermWord* literals, std::size_t words, std::size_t capacity);
+    // Terms of `words` words, at positions below `capacity`; the literals of
+    // `indexed` have a column.
+    LiteralColumns(const TermWord* indexed, std::size_t words, std::size_t capacity);
 
     void add(std::size_t position, const TermWord* term);
     void remove(std::size_t position, const TermWord* term);
@@ -41,6 +68,9 @@ private:
         std::vector<std::uint32_t> listed;  // till then: every term added that holds it, removed ones too
     };
 
+    // Calls visit(column) for the column of each indexed literal of the term.
+    template <typename Visit>
+    void forEachColumn(const TermWord* term, Visit&& visit);
     bool live(std::size_t position) const;
     // Gives the column bits of its live terms in place of its list.
     void toBits(Column& column);
@@ -51,7 +81,8 @@ private:
 
     std::size_t words_;
     std::size_t blocks_;                   // words of a column of bits
-    std::vector<std::uint32_t> columnOf_;  // by literal code
+    std::vector<TermWord> indexed_;
+    std::vector<std::uint32_t> columnOf_;  // by literal code, for the indexed ones
     std::vector<Column> columns_;
     std::vector<TermWord> bits_;  // the columns that have bits, one after another
     std::vector<TermWord> live_;  // the live terms, as a column of bits

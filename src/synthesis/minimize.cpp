@@ -185,27 +185,32 @@ public:
         // the words that hold the others alone.
         std::vector<std::size_t> kept;
         std::vector<TermWord> held(entryWords_, 0);
+        LiteralClasses classes(entryWords_);
         for (std::size_t t = 0; t < entry.size(); ++t) {
             if (term_bits::contradictory(entry[t], entryWords_)) continue;
             kept.push_back(t);
+            classes.separate(entry[t]);
             for (std::size_t w = 0; w < entryWords_; ++w) {
                 common_[w] &= entry[t][w];
                 held[w] |= entry[t][w];
             }
         }
         if (kept.empty()) common_.assign(entryWords_, 0);
-        std::vector<TermWord> literals;
+        // A literal of each class of literals that the terms hold together
+        // gets a column.
+        const std::vector<TermWord> representatives = classes.representatives();
+        std::vector<TermWord> indexed;
         for (std::size_t w = 0; w < entryWords_; ++w) {
             if ((held[w] & ~common_[w]) == 0) continue;
             ownWords_.push_back(w);
-            literals.push_back(held[w] & ~common_[w]);
+            indexed.push_back(representatives[w] & held[w] & ~common_[w]);
         }
         words_ = ownWords_.size();
         terms_ = TermList(words_);
         // Each merge removes two live terms and adds one at most: the list
         // never holds twice the terms that enter, nor more live ones.
         byHash_ = TermsByHash(kept.size());
-        columns_.emplace(literals.data(), words_, 2 * kept.size());
+        columns_.emplace(indexed.data(), words_, 2 * kept.size());
         std::vector<TermWord> own(words_);
         for (std::size_t t : kept) {
             for (std::size_t w = 0; w < words_; ++w) own[w] = entry[t][ownWords_[w]] & ~common_[ownWords_[w]];
@@ -307,19 +312,23 @@ private:
 
     // Drops every live term that has a proper subset among the live terms.
     // Shorter terms first: a term that a shorter one covers needs no search
-    // of its own, as whatever it covers the shorter one covers too.
+    // of its own, as whatever it covers the shorter one covers too; and the
+    // longest terms cover nothing.
     bool absorbAll() {
         std::vector<std::size_t> bySize, sizes(terms_.size(), 0);
         for (std::size_t i = 0; i < terms_.size(); ++i) {
             if (!live_[i]) continue;
             bySize.push_back(i);
-            sizes[i] = term_bits::literalCount(terms_[i], words_);
+            for (std::size_t w = 0; w < words_; ++w) {
+                if (terms_[i][w] != 0) sizes[i] += static_cast<std::size_t>(std::popcount(terms_[i][w]));
+            }
         }
         std::stable_sort(bySize.begin(), bySize.end(),
                          [&sizes](std::size_t a, std::size_t b) { return sizes[a] < sizes[b]; });
         std::vector<bool> covered(terms_.size(), false);
         std::vector<std::size_t> absorbed, found;
         for (std::size_t subset : bySize) {
+            if (sizes[subset] == sizes[bySize.back()]) break;
             if (covered[subset]) continue;
             found.clear();
             columns_->supersetsOf(subset, terms_, found);
