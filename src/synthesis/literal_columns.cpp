@@ -83,10 +83,8 @@ void LiteralColumns::toBits(Column& column) {
 
 void LiteralColumns::add(std::size_t position, const TermWord* term) {
     live_[position / 64] |= positionBit(position);
-    const std::uint64_t hash = positionHash(position);
     forEachColumn(term, [&](Column& column) {
         ++column.count;
-        column.hash ^= hash;
         if (column.bits != kListed) {
             bits_[column.bits + position / 64] |= positionBit(position);
             return;
@@ -99,10 +97,8 @@ void LiteralColumns::add(std::size_t position, const TermWord* term) {
 
 void LiteralColumns::remove(std::size_t position, const TermWord* term) {
     live_[position / 64] &= ~positionBit(position);
-    const std::uint64_t hash = positionHash(position);
     forEachColumn(term, [&](Column& column) {
         --column.count;
-        column.hash ^= hash;
         if (column.bits != kListed) bits_[column.bits + position / 64] &= ~positionBit(position);
     });
 }
@@ -119,7 +115,8 @@ void LiteralColumns::andBits(const TermWord* bits) {
 void LiteralColumns::confirm(std::size_t candidate, const TermWord* term, const TermList& terms,
                              std::vector<std::size_t>& found) {
     const TermWord* superset = terms[candidate];
-    if (std::all_of(heldWords_.begin(), heldWords_.end(), [&](std::size_t w) { return (term[w] & ~superset[w]) == 0; })) {
+    if (std::all_of(heldWords_.begin(), heldWords_.end(),
+                    [&](std::size_t w) { return (term[w] & ~superset[w]) == 0; })) {
         found.push_back(candidate);
     }
 }
@@ -150,16 +147,11 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
         if (b == position / 64) candidates_[b] &= ~positionBit(position);
         if (candidates_[b] != 0) activeBlocks_.push_back(b);
     }
-    // Then the other columns of bits in literal order, where the literals of
-    // a block come together: a column that holds the same terms as the one
-    // before it is skipped.
-    const Column* previous = rarest;
+    // Then the others that have bits, till no candidate is left.
     for (std::size_t w = 0; w < words_ && !activeBlocks_.empty(); ++w) {
         for (TermWord rest = term[w] & indexed_[w]; rest != 0 && !activeBlocks_.empty(); rest &= rest - 1) {
             const Column& column = columns_[columnOf_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]];
-            const bool same = column.count == previous->count && column.hash == previous->hash;
-            previous = &column;
-            if (!same && &column != rarest && column.bits != kListed) andBits(bits_.data() + column.bits);
+            if (&column != rarest && column.bits != kListed) andBits(bits_.data() + column.bits);
         }
     }
     for (std::size_t b : activeBlocks_) {

@@ -4,13 +4,11 @@
 // literal is rare, or else by ANDing the term's columns of bits over term
 // positions, 64 positions a word, dropping the words that fall to zero. The
 // cost follows what the terms share, not how many there are or how wide.
-// Columns that hold the same terms (a block of literals that always come
-// together) are ANDed once; a hash of each column's positions tells them,
-// and every term found is confirmed on its literals.
 //
 // Only some literals have a column: a block of literals that the terms
-// always hold together needs one. Which ones have a column changes the
-// cost alone, as every term found is confirmed on all its literals.
+// always hold together needs one (LiteralClasses). Which ones have a column
+// changes the cost alone, as every term found is confirmed on all its
+// literals.
 //
 // A literal's terms are listed by position until they are as many as make
 // a column of bits no larger than the list, so that memory follows the
@@ -32,12 +30,14 @@ public:
     explicit LiteralClasses(std::size_t words);
 
     void separate(const TermWord* term);
-    // The lowest literal of each class, a word of them per word.
+    // One literal of each class, as a set over the words of the terms; it
+    // may hold literals that no term holds.
     std::vector<TermWord> representatives() const;
 
 private:
     // The literals of one word that the terms so far hold all or none of;
-    // the hash tells the classes of other words held by the same terms.
+    // the hash tells the parts of other words held by the same terms. Parts
+    // taken for one class through a collision of hashes cost only a column.
     struct Part {
         TermWord literals;
         std::uint64_t hash;  // xor of a hash of the terms that hold it
@@ -62,9 +62,8 @@ public:
 private:
     static constexpr std::size_t kListed = static_cast<std::size_t>(-1);
     struct Column {
-        std::size_t count = 0;           // live terms holding the literal
-        std::uint64_t hash = 0;          // xor of a hash of their positions
-        std::size_t bits = kListed;      // where its bits start in bits_, once it has them
+        std::size_t count = 0;              // live terms holding the literal
+        std::size_t bits = kListed;         // where its bits start in bits_, once it has them
         std::vector<std::uint32_t> listed;  // till then: every term added that holds it, removed ones too
     };
 
@@ -80,7 +79,7 @@ private:
     void confirm(std::size_t candidate, const TermWord* term, const TermList& terms, std::vector<std::size_t>& found);
 
     std::size_t words_;
-    std::size_t blocks_;                   // words of a column of bits
+    std::size_t blocks_;  // words of a column of bits
     std::vector<TermWord> indexed_;
     std::vector<std::uint32_t> columnOf_;  // by literal code, for the indexed ones
     std::vector<Column> columns_;

@@ -352,7 +352,7 @@ private:
     std::size_t entryWords_;
     std::vector<std::size_t> ownWords_;  // the words of the entry that hold the terms' own literals
     std::size_t words_ = 0;              // their count, the words of a term here
-    TermList terms_;  // their own literals, in list order; removed terms stay, marked not live
+    TermList terms_;                     // their own literals, in list order; removed terms stay, marked not live
     std::vector<std::uint64_t> hashes_;
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash

@@ -131,11 +131,11 @@ std::vector<Case> blockyCases() {
                        with(with(b2, block('z', {0, 1, 2}, negated)), block('w', {0}, negated))}))},
         {"a literal of a few wide terms beside a large cube, the merged one covering another",
          joined(reference::product(minterms(6), anyOf({block('y', {0}, plain)})),
-                reference::product(anyOf({with(block('z', {0, 1}, plain), block('w', {0}, plain)),
-                                          with(with(block('z', {0}, plain), block('z', {1}, negated)),
-                                               block('w', {0}, plain)),
-                                          with(block('z', {0, 2}, plain), block('w', {0}, plain))}),
-                                   anyOf({with(b1, block('x', {0}, plain))})))},
+                reference::product(
+                    anyOf({with(block('z', {0, 1}, plain), block('w', {0}, plain)),
+                           with(with(block('z', {0}, plain), block('z', {1}, negated)), block('w', {0}, plain)),
+                           with(block('z', {0, 2}, plain), block('w', {0}, plain))}),
+                    anyOf({with(b1, block('x', {0}, plain))})))},
         {"a cube merged away to the common literals alone, which cover every other term",
          withCommon(joined(minterms(4), anyOf({block('w', {0, 1}, plain), b1})), numbers(0, 40))},
     };
