@@ -185,35 +185,44 @@ public:
         // the words that hold the others alone.
         std::vector<std::size_t> kept;
         std::vector<TermWord> held(entryWords_, 0);
-        LiteralClasses classes(entryWords_);
         for (std::size_t t = 0; t < entry.size(); ++t) {
             if (term_bits::contradictory(entry[t], entryWords_)) continue;
             kept.push_back(t);
-            classes.separate(entry[t]);
             for (std::size_t w = 0; w < entryWords_; ++w) {
                 common_[w] &= entry[t][w];
                 held[w] |= entry[t][w];
             }
         }
         if (kept.empty()) common_.assign(entryWords_, 0);
-        // A literal of each class of literals that the terms hold together
-        // gets a column.
-        const std::vector<TermWord> representatives = classes.representatives();
-        std::vector<TermWord> indexed;
+        std::vector<TermWord> literals;
         for (std::size_t w = 0; w < entryWords_; ++w) {
             if ((held[w] & ~common_[w]) == 0) continue;
             ownWords_.push_back(w);
-            indexed.push_back(representatives[w] & held[w] & ~common_[w]);
+            literals.push_back(held[w] & ~common_[w]);
         }
         words_ = ownWords_.size();
+        std::vector<TermWord> own(words_);
+        auto ownLiterals = [&](std::size_t t) {
+            for (std::size_t w = 0; w < words_; ++w) own[w] = entry[t][ownWords_[w]] & ~common_[ownWords_[w]];
+        };
+
+        // A literal of each class of literals that the terms hold together
+        // gets a column.
+        LiteralClasses classes(words_);
+        for (std::size_t t : kept) {
+            ownLiterals(t);
+            classes.separate(own.data());
+        }
+        std::vector<TermWord> indexed = classes.representatives();
+        for (std::size_t w = 0; w < words_; ++w) indexed[w] &= literals[w];
+
         terms_ = TermList(words_);
         // Each merge removes two live terms and adds one at most: the list
         // never holds twice the terms that enter, nor more live ones.
         byHash_ = TermsByHash(kept.size());
         columns_.emplace(indexed.data(), words_, 2 * kept.size());
-        std::vector<TermWord> own(words_);
         for (std::size_t t : kept) {
-            for (std::size_t w = 0; w < words_; ++w) own[w] = entry[t][ownWords_[w]] & ~common_[ownWords_[w]];
+            ownLiterals(t);
             const std::uint64_t hash = termHash(own.data(), words_);
             if (findLive(own.data(), hash) == kNone) add(own.data(), hash);
         }
