@@ -48,6 +48,16 @@ std::vector<TermWord> LiteralClasses::representatives() const {
     return lowest;
 }
 
+std::vector<TermWord> LiteralClasses::loneLiterals() const {
+    std::vector<TermWord> lone(parts_.size(), 0);
+    for (std::size_t w = 0; w < parts_.size(); ++w) {
+        for (const Part& part : parts_[w]) {
+            if (std::has_single_bit(part.literals)) lone[w] |= part.literals;
+        }
+    }
+    return lone;
+}
+
 LiteralColumns::LiteralColumns(const TermWord* indexed, std::size_t words, std::size_t capacity)
     : words_(words),
       blocks_((capacity + 63) / 64),

@@ -33,6 +33,11 @@ public:
     // One literal of each class, as a set over the words of the terms; it
     // may hold literals that no term holds.
     std::vector<TermWord> representatives() const;
+    // The literals that no other literal of their word always comes with.
+    // A term has a merge partner only where it flips one of them: flipping
+    // a literal that comes with another leaves a term that holds one of the
+    // two alone, which no term does.
+    std::vector<TermWord> loneLiterals() const;
 
 private:
     // The literals of one word that the terms so far hold all or none of;

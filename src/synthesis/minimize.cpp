@@ -61,15 +61,15 @@ std::uint64_t signalSetHash(const TermWord* term, std::size_t words) {
     return hash;
 }
 
-// Calls visit(code, flipped) for each literal of the term, with `flipped`
-// the hash of the term with that literal's polarity flipped.
+// Calls visit(code, flipped) for each literal of the term within `among`,
+// with `flipped` the hash of the term with that literal's polarity flipped.
 template <typename Visit>
-void forEachFlip(const TermWord* term, std::size_t words, std::uint64_t hash, Visit&& visit) {
+void forEachFlip(const TermWord* term, const TermWord* among, std::size_t words, std::uint64_t hash, Visit&& visit) {
     for (std::size_t w = 0; w < words; ++w) {
-        if (term[w] == 0) continue;
+        if ((term[w] & among[w]) == 0) continue;
         const std::uint64_t salt = mix(w ^ kTermSalt);
         const std::uint64_t others = hash ^ mix(term[w] ^ salt);
-        for (TermWord rest = term[w]; rest != 0; rest &= rest - 1) {
+        for (TermWord rest = term[w] & among[w]; rest != 0; rest &= rest - 1) {
             const auto code = static_cast<LiteralCode>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
             visit(code, others ^ mix((term[w] ^ term_bits::signalBitsOf(code)) ^ salt));
         }
@@ -215,6 +215,7 @@ public:
         }
         std::vector<TermWord> indexed = classes.representatives();
         for (std::size_t w = 0; w < words_; ++w) indexed[w] &= literals[w];
+        flippable_ = classes.loneLiterals();
 
         terms_ = TermList(words_);
         // Each merge removes two live terms and adds one at most: the list
@@ -278,7 +279,7 @@ private:
         if (termsOverSignals_[signals]++ > 0) {
             // All hashes first, so that the look-ups do not wait on each other.
             flips_.clear();
-            forEachFlip(term, words_, hash, [&](LiteralCode code, std::uint64_t flipped) {
+            forEachFlip(term, flippable_.data(), words_, hash, [&](LiteralCode code, std::uint64_t flipped) {
                 flips_.push_back(Flip{flipped, code});
             });
             for (const Flip& flip : flips_) {
@@ -375,8 +376,9 @@ private:
         std::uint64_t hash;
         LiteralCode code;
     };
-    std::vector<Flip> flips_;       // the work list of add()
-    std::vector<TermWord> merged_;  // the work term of merge()
+    std::vector<TermWord> flippable_;  // the literals where a term may have a merge partner
+    std::vector<Flip> flips_;          // the work list of add()
+    std::vector<TermWord> merged_;     // the work term of merge()
 };
 
 }  // namespace
