@@ -12,11 +12,12 @@
 //   can cover it (it is a proper subset of a term that nothing covered).
 // - Two normalised terms merge exactly when they agree everywhere but in the
 //   polarity of one literal, so a term's partners are found by hashing it
-//   with one literal flipped. Every mergeable pair of live terms is kept in a
-//   queue ordered by list position; the first live pair is the one to merge.
+//   with one literal flipped, among the literals that may have a partner
+//   (LiteralClasses). Every mergeable pair of live terms is kept in a queue
+//   ordered by list position; the first live pair is the one to merge.
 // Hashes only find candidates: every match is confirmed on the literals. The
 // supersets of a term are found through the live terms that hold each of its
-// literals (literal_columns.h).
+// literals (LiteralColumns).
 // A term's hash is the xor of one word per nonzero word of its set, so that
 // flipping or adding a literal changes it in one step.
 #include <algorithm>
