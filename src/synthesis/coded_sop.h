@@ -60,5 +60,6 @@ struct SetExpansion {
 };
 
 // The minimised form, term for term the one of minimizeSumOfProducts: the
-// terms may hold a literal and its complement, which drops them.
-TermList minimizeCoded(const TermList& sop);
+// terms may hold a literal and its complement, which drops them. The list is
+// taken by value, to be let go once the minimiser holds what it needs of it.
+TermList minimizeCoded(TermList sop);

@@ -219,6 +219,7 @@ public:
         flippable_ = classes.loneLiterals();
 
         terms_ = TermList(words_);
+        terms_.reserve(kept.size());
         // Each merge removes two live terms and adds one at most: the list
         // never holds twice the terms that enter, nor more live ones.
         byHash_ = TermsByHash(kept.size());
@@ -384,8 +385,10 @@ private:
 
 }  // namespace
 
-TermList minimizeCoded(const TermList& sop) {
-    return Minimizer(sop).run();
+TermList minimizeCoded(TermList sop) {
+    Minimizer minimizer(sop);
+    sop = TermList();
+    return minimizer.run();
 }
 
 SumOfProducts minimizeSumOfProducts(const RawSop& sop) {

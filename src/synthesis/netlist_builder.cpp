@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "devices/device_catalogue.h"
@@ -54,8 +55,8 @@ public:
     explicit Synthesizer(const std::string& device) : budget_(device, isAtfDevice(device)) {}
 
     SumOfProducts minimizedFormOf(const ExpressionPtr& expr) const {
-        const SetExpansion expansion = expandForMinimizer(expr, budget_);
-        return expansion.signals.decode(minimizeCoded(expansion.sop));
+        SetExpansion expansion = expandForMinimizer(expr, budget_);
+        return expansion.signals.decode(minimizeCoded(std::move(expansion.sop)));
     }
 
 private:
