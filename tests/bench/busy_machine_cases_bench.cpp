@@ -13,19 +13,10 @@
 #include "frontend/lexer.h"
 #include "frontend/parser.h"
 #include "ir/design.h"
+#include "source_text.h"
 
 namespace {
 
-std::string repeat(const std::string& text, std::size_t count) {
-    std::string out;
-    out.reserve(text.size() * count);
-    for (std::size_t i = 0; i < count; ++i) out += text;
-    return out;
-}
-
-std::string chain(const std::string& operand, const std::string& op, std::size_t count) {
-    return operand + repeat(" " + op + " " + operand, count - 1);
-}
 
 // Reads "y = <expression>", accepted or refused.
 void parse(benchmark::State& state, const std::string& expression) {

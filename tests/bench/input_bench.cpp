@@ -13,6 +13,7 @@
 #include "frontend/validation.h"
 #include "devices/gal_devices.h"
 #include "synthesis/netlist_builder.h"
+#include "source_text.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ std::string atfSource(const std::vector<std::string>& inputs, const std::vector<
     source += "PIN " + std::to_string(kAtfPins[pin]) + " y OUTPUT\n";
     for (const std::string& name : nodes) source += "NODE " + name + "\n";
     return source + equations;
-}
-
-std::string repeat(const std::string& text, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += text;
-    return out;
 }
 
 // (a0 | b0) & ... & (a11 | b11): 4096 distinct terms, or fewer pairs.

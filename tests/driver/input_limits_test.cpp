@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "source_text.h"
 #include "vxc_process.h"
 
 namespace {
@@ -25,17 +26,6 @@ VxcRun compile(const TempDir& work, const std::string& source) {
     return runVxc({"source.pld"}, work.path(), limits);
 }
 
-std::string repeat(const std::string& text, std::size_t count) {
-    std::string out;
-    out.reserve(text.size() * count);
-    for (std::size_t i = 0; i < count; ++i) out += text;
-    return out;
-}
-
-// A chain of `count` operands joined by `op`, grouped from the left.
-std::string chain(const std::string& operand, const std::string& op, std::size_t count) {
-    return operand + repeat(" " + op + " " + operand, count - 1);
-}
 
 std::string design(const std::string& device, const std::string& expression) {
     return "DEVICE " + device + "\nPIN 4 a INPUT\nPIN 5 y OUTPUT\ny = " + expression + "\n";

@@ -7,21 +7,10 @@
 #include <vector>
 
 #include "frontend/parse_helpers.h"
+#include "expression_text.h"
 
 namespace {
 
-// Fully parenthesised, so that a parsed tree prints back as its source.
-std::string show(const ExpressionPtr& e) {
-    switch (e->kind) {
-        case ExpressionKind::Signal: return e->name;
-        case ExpressionKind::Constant: return e->value ? "1" : "0";
-        case ExpressionKind::Not: return "!" + show(e->left);
-        case ExpressionKind::And: return "(" + show(e->left) + " & " + show(e->right) + ")";
-        case ExpressionKind::Or: return "(" + show(e->left) + " | " + show(e->right) + ")";
-        case ExpressionKind::Xor: return "(" + show(e->left) + " ^ " + show(e->right) + ")";
-    }
-    return "?";
-}
 
 std::string randomExpression(std::mt19937& random, int depth) {
     const int pick = static_cast<int>(random() % (depth <= 0 ? 3 : 8));

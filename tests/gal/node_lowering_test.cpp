@@ -12,6 +12,7 @@
 #include "devices/gal_devices.h"
 #include "ir/design.h"
 #include "small_stack.h"
+#include "expression_text.h"
 
 namespace {
 
@@ -51,18 +52,6 @@ std::vector<ExpressionPtr> signals(const std::vector<std::string>& names) {
     return result;
 }
 
-std::string show(const ExpressionPtr& e) {
-    if (!e) return "<absent>";
-    switch (e->kind) {
-        case ExpressionKind::Signal: return e->name;
-        case ExpressionKind::Constant: return e->value ? "1" : "0";
-        case ExpressionKind::Not: return "!" + show(e->left);
-        case ExpressionKind::And: return "(" + show(e->left) + " & " + show(e->right) + ")";
-        case ExpressionKind::Or: return "(" + show(e->left) + " | " + show(e->right) + ")";
-        case ExpressionKind::Xor: return "(" + show(e->left) + " ^ " + show(e->right) + ")";
-    }
-    return "?";
-}
 
 PinDecl input(std::int32_t number, const std::string& name) {
     PinDecl pin;

@@ -11,6 +11,7 @@
 #include "frontend/lexer.h"
 #include "frontend/parser.h"
 #include "ir/design.h"
+#include "expression_text.h"
 
 namespace {
 
@@ -39,18 +40,6 @@ std::string lowerError(const std::string& statements) {
     return "";
 }
 
-std::string show(const ExpressionPtr& e) {
-    if (!e) return "<absent>";
-    switch (e->kind) {
-        case ExpressionKind::Signal: return e->name;
-        case ExpressionKind::Constant: return e->value ? "1" : "0";
-        case ExpressionKind::Not: return "!" + show(e->left);
-        case ExpressionKind::And: return "(" + show(e->left) + " & " + show(e->right) + ")";
-        case ExpressionKind::Or: return "(" + show(e->left) + " | " + show(e->right) + ")";
-        case ExpressionKind::Xor: return "(" + show(e->left) + " ^ " + show(e->right) + ")";
-    }
-    return "?";
-}
 
 struct Case {
     const char* what;

@@ -315,36 +315,51 @@ RawSop entryList(const RawSop& raw) {
     return list;
 }
 
+// What one expression gave against the reference.
+struct ReferenceRun {
+    bool refused = false;
+    bool minimised = false;  // the minimised forms were compared too
+    RawSop raw;              // the reference's raw expansion, unless refused
+};
+
+// The expansion that synthesis minimises against the reference: refused
+// where the reference exceeds the budget, else the same entry list, with the
+// budget held or not, and for lists the reference minimises quickly the same
+// minimised form.
+void runAgainstReference(const ExpressionPtr& expr, ReferenceRun& run) {
+    try {
+        run.raw = ReferenceBudget().expand(expr);
+    } catch (const ReferenceBudget::Exceeded&) {
+        run.refused = true;
+    }
+    if (run.refused) {
+        try {
+            expandForMinimizer(expr, ExpansionBudget("test", true));
+            FAIL() << "not refused";
+        } catch (const std::runtime_error& error) {
+            ASSERT_STREQ(error.what(), "test SOP expansion exceeds 4096 terms before simplification");
+        }
+        return;
+    }
+    const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+    ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(run.raw)));
+    const SetExpansion unbounded = expandForMinimizer(expr, ExpansionBudget("test", false));
+    ASSERT_EQ(show(unbounded.signals.decode(unbounded.sop)), show(entryList(run.raw)));
+    if (run.raw.size() <= 600) {
+        ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(run.raw)));
+        run.minimised = true;
+    }
+}
+
 TEST(Differential, SynthesisExpansionMatchesReferenceWithRepeatedLiterals) {
     RepeatingExpressions random(1234);
     int compared = 0;
     int refused = 0;
     for (int round = 0; round < 6000; ++round) {
-        const ExpressionPtr expr = random.expression(2 + random.below(6));
-        RawSop raw;
-        bool withinBudget = true;
-        try {
-            raw = ReferenceBudget().expand(expr);
-        } catch (const ReferenceBudget::Exceeded&) {
-            withinBudget = false;
-        }
-        if (!withinBudget) {
-            try {
-                expandForMinimizer(expr, ExpansionBudget("test", true));
-                FAIL() << "not refused";
-            } catch (const std::runtime_error& error) {
-                ASSERT_STREQ(error.what(), "test SOP expansion exceeds 4096 terms before simplification");
-            }
-            ++refused;
-            continue;
-        }
-        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
-        const SumOfProducts entries = expansion.signals.decode(expansion.sop);
-        ASSERT_EQ(show(entries), show(entryList(raw)));
-        if (raw.size() <= 600) {
-            ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
-            ++compared;
-        }
+        ReferenceRun run;
+        ASSERT_NO_FATAL_FAILURE(runAgainstReference(random.expression(2 + random.below(6)), run));
+        refused += run.refused;
+        compared += run.minimised;
     }
     EXPECT_GT(compared, 3000);
     EXPECT_GT(refused, 100);
@@ -450,33 +465,11 @@ TEST(Differential, SynthesisExpansionFoldsConstantsAsTheFullExpansionCounts) {
     int refused = 0;
     int empty = 0;
     for (int round = 0; round < 6000; ++round) {
-        const ExpressionPtr expr = random.expression(2 + random.below(5));
-        RawSop raw;
-        bool withinBudget = true;
-        try {
-            raw = ReferenceBudget().expand(expr);
-        } catch (const ReferenceBudget::Exceeded&) {
-            withinBudget = false;
-        }
-        if (!withinBudget) {
-            try {
-                expandForMinimizer(expr, ExpansionBudget("test", true));
-                FAIL() << "not refused";
-            } catch (const std::runtime_error& error) {
-                ASSERT_STREQ(error.what(), "test SOP expansion exceeds 4096 terms before simplification");
-            }
-            ++refused;
-            continue;
-        }
-        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
-        ASSERT_EQ(show(expansion.signals.decode(expansion.sop)), show(entryList(raw)));
-        const SetExpansion unbounded = expandForMinimizer(expr, ExpansionBudget("test", false));
-        ASSERT_EQ(show(unbounded.signals.decode(unbounded.sop)), show(entryList(raw)));
-        if (raw.empty()) ++empty;
-        if (raw.size() <= 600) {
-            ASSERT_EQ(show(expansion.signals.decode(minimizeCoded(expansion.sop))), show(reference::minimize(raw)));
-            ++compared;
-        }
+        ReferenceRun run;
+        ASSERT_NO_FATAL_FAILURE(runAgainstReference(random.expression(2 + random.below(5)), run));
+        refused += run.refused;
+        compared += run.minimised;
+        empty += !run.refused && run.raw.empty();
     }
     EXPECT_GT(compared, 3000);
     EXPECT_GT(refused, 100);
