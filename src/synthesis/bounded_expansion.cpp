@@ -58,16 +58,15 @@ private:
             const bool one = planned.known == Known::One;
             if (wants(planned, SopForm::Sets)) values.sets = constant<TermSet>(one);
             for (SopForm form : {SopForm::Sequences, SopForm::Raw, SopForm::Lengths}) {
-                if (wants(planned, form)) values.sequences[slot(form)] = constantSequence(one, form);
+                if (wants(planned, form)) values.sequences[slot(form)] = lengthsOnlyIn(form, SequenceSop::constant(one));
             }
             if (wants(planned, SopForm::Size)) values.size = size;
             return;
         }
         if (wants(planned, SopForm::Sets)) values.sets = buildNode<TermSet>(planned, SopForm::Sets);
-        for (SopForm form : {SopForm::Sequences, SopForm::Raw}) {
+        for (SopForm form : {SopForm::Sequences, SopForm::Raw, SopForm::Lengths}) {
             if (wants(planned, form)) values.sequences[slot(form)] = buildNode<SequenceSop>(planned, form);
         }
-        if (wants(planned, SopForm::Lengths)) values.sequences[slot(SopForm::Lengths)] = buildLengths(planned);
         if (wants(planned, SopForm::Size)) values.size = buildSize(planned);
     }
 
@@ -88,9 +87,9 @@ private:
     Value buildNode(const PlannedNode& planned, SopForm form) {
         switch (planned.kind) {
             case ExpressionKind::Signal:
-                return literal<Value>(codes_[static_cast<std::size_t>(planned.signal)]);
+                return lengthsOnlyIn(form, literal<Value>(codes_[static_cast<std::size_t>(planned.signal)]));
             case ExpressionKind::Constant:
-                return constant<Value>(planned.value);
+                return lengthsOnlyIn(form, constant<Value>(planned.value));
             case ExpressionKind::Not: {
                 const SequenceSop operand = take<SequenceSop>(planned.left, complementOperandForm(form));
                 const RawSize size = complementSize(operand);
@@ -192,43 +191,13 @@ private:
         return {lengths.raw(), complementSize(lengths)};
     }
 
-    // The raw lengths of the terms, without their literals.
-    SequenceSop buildLengths(const PlannedNode& planned) {
-        switch (planned.kind) {
-            case ExpressionKind::Signal:
-            case ExpressionKind::Constant:
-                return constantSequence(planned.kind == ExpressionKind::Signal || planned.value, SopForm::Lengths,
-                                        planned.kind == ExpressionKind::Signal ? 1 : 0);
-            case ExpressionKind::Not: {
-                const SequenceSop operand = take<SequenceSop>(planned.left, SopForm::Lengths);
-                return lengthsComplement(operand, complementSize(operand));
-            }
-            case ExpressionKind::And:
-            case ExpressionKind::Or: {
-                SequenceSop left = take<SequenceSop>(planned.left, SopForm::Lengths);
-                SequenceSop right = take<SequenceSop>(planned.right, SopForm::Lengths);
-                if (planned.kind == ExpressionKind::Or) {
-                    const RawSize size = budget_.sum(left.raw(), right.raw());
-                    return sum(std::move(left), std::move(right), size);
-                }
-                const RawSize size = budget_.product(left.raw(), right.raw());
-                return product(std::move(left), std::move(right), size, SopForm::Lengths);
-            }
-            default: {
-                SequenceSop left = take<SequenceSop>(planned.left, SopForm::Lengths);
-                SequenceSop right = take<SequenceSop>(planned.right, SopForm::Lengths);
-                const RawSize leftComplementSize = complementSize(left);
-                const RawSize rightComplementSize = complementSize(right);
-                const RawSize firstSize = budget_.product(left.raw(), rightComplementSize);
-                const RawSize secondSize = budget_.product(leftComplementSize, right.raw());
-                const RawSize size = budget_.sum(firstSize, secondSize);
-                SequenceSop leftComplement = lengthsComplement(left, leftComplementSize);
-                SequenceSop first = product(std::move(left), lengthsComplement(right, rightComplementSize), firstSize,
-                                            SopForm::Lengths);
-                SequenceSop second = product(std::move(leftComplement), std::move(right), secondSize, SopForm::Lengths);
-                return sum(std::move(first), std::move(second), size);
-            }
+    // A leaf in the Lengths form keeps no literal, and nothing built from it will.
+    template <typename Value>
+    static Value lengthsOnlyIn(SopForm form, Value value) {
+        if constexpr (std::is_same_v<Value, SequenceSop>) {
+            if (form == SopForm::Lengths) value.dropLiterals();
         }
+        return value;
     }
 
     // Every term of a complement takes one literal of each operand term.
@@ -237,15 +206,6 @@ private:
         result.dropLiterals();
         for (std::uint64_t t = 0; t < size.terms; ++t) result.addLength(operand.size());
         return result;
-    }
-
-    // A constant, or with length 1 a literal's lengths.
-    static SequenceSop constantSequence(bool value, SopForm form, std::uint64_t length = 0) {
-        if (form != SopForm::Lengths) return SequenceSop::constant(value);
-        SequenceSop sop;
-        sop.dropLiterals();
-        if (value) sop.addLength(length);
-        return sop;
     }
 
     static RawSize knownComplementSize(Known known) {
@@ -312,6 +272,7 @@ private:
         if constexpr (std::is_same_v<Value, TermSet>) {
             return setComplement(operand, size);
         } else {
+            if (form == SopForm::Lengths) return lengthsComplement(operand, size);
             return sequenceComplement(operand, size, form == SopForm::Sequences);
         }
     }

@@ -36,7 +36,7 @@ SopForm sizing(Known operand) { return complementSizeKnown(operand) ? SopForm::S
 void wantOperands(ExpansionPlan& plan, const PlannedNode& node, SopForm form) {
     switch (node.kind) {
         case ExpressionKind::Not:
-            want(plan, node.left, carriesTerms(form) ? complementOperandForm(form) : sizing(knownOf(plan, node.left)));
+            want(plan, node.left, form != SopForm::Size ? complementOperandForm(form) : sizing(knownOf(plan, node.left)));
             break;
         case ExpressionKind::And:
         case ExpressionKind::Or:
@@ -46,9 +46,9 @@ void wantOperands(ExpansionPlan& plan, const PlannedNode& node, SopForm form) {
         case ExpressionKind::Xor: {
             const Known left = knownOf(plan, node.left);
             const Known right = knownOf(plan, node.right);
-            if (!carriesTerms(form)) {
-                want(plan, node.left, form == SopForm::Lengths ? SopForm::Lengths : sizing(left));
-                want(plan, node.right, form == SopForm::Lengths ? SopForm::Lengths : sizing(right));
+            if (form == SopForm::Size) {
+                want(plan, node.left, sizing(left));
+                want(plan, node.right, sizing(right));
                 break;
             }
             // Each operand is used as it is and complemented, where its product can hold a term;

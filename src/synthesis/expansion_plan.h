@@ -30,11 +30,11 @@ enum class SopForm : std::uint8_t { Sets = 0, Sequences = 1, Raw = 2, Lengths = 
 
 inline constexpr int kSopForms = 5;
 
-// Sets, Sequences and Raw carry terms into the result; Lengths and Size only sizes.
-constexpr bool carriesTerms(SopForm form) { return form <= SopForm::Raw; }
-
-// The form that the operand of a complement needs when the complement is wanted in `form`.
+// The form that the operand of a complement needs when the complement is
+// wanted in `form` (not Size, whose complement needs the operand's lengths
+// only where folding does not know its size).
 constexpr SopForm complementOperandForm(SopForm form) {
+    if (form == SopForm::Lengths) return SopForm::Lengths;
     return form == SopForm::Sets ? SopForm::Sequences : SopForm::Raw;
 }
 
