@@ -4,14 +4,11 @@
 #include <bit>
 #include <unordered_set>
 
+#include "synthesis/hash_key.h"
+
 namespace {
 
-std::uint64_t positionHash(std::size_t position) {
-    std::uint64_t x = position + 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
+std::uint64_t positionHash(std::size_t position) { return hash_key::keyed(position); }
 
 TermWord positionBit(std::size_t position) { return TermWord{1} << (position % 64); }
 

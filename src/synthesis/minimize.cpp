@@ -31,19 +31,15 @@
 
 #include "synthesis/coded_sop.h"
 #include "synthesis/expansion.h"
+#include "synthesis/hash_key.h"
 #include "synthesis/literal_columns.h"
 
 namespace {
 
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
+using hash_key::mix;
 
 std::uint64_t wordHash(TermWord word, std::size_t at, std::uint64_t salt) {
-    return word == 0 ? 0 : mix(word ^ mix(at ^ salt));
+    return word == 0 ? 0 : mix(word ^ hash_key::keyed(at ^ salt));
 }
 
 constexpr std::uint64_t kTermSalt = 0;
@@ -68,7 +64,7 @@ template <typename Visit>
 void forEachFlip(const TermWord* term, const TermWord* among, std::size_t words, std::uint64_t hash, Visit&& visit) {
     for (std::size_t w = 0; w < words; ++w) {
         if ((term[w] & among[w]) == 0) continue;
-        const std::uint64_t salt = mix(w ^ kTermSalt);
+        const std::uint64_t salt = hash_key::keyed(w ^ kTermSalt);
         const std::uint64_t others = hash ^ mix(term[w] ^ salt);
         for (TermWord rest = term[w] & among[w]; rest != 0; rest &= rest - 1) {
             const auto code = static_cast<LiteralCode>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)));

@@ -2,12 +2,9 @@
 
 #include <stdexcept>
 
-std::uint64_t TermSet::literalHash(LiteralCode code) {
-    std::uint64_t x = code + 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
+#include "synthesis/hash_key.h"
+
+std::uint64_t TermSet::literalHash(LiteralCode code) { return hash_key::keyed(code); }
 
 std::uint64_t TermSet::hashOf(const TermWord* term, std::size_t words, std::size_t first) {
     std::uint64_t hash = 0;
