@@ -27,6 +27,11 @@ constexpr TermWord signalBitsOf(LiteralCode code) { return TermWord{3} << ((code
 inline bool holds(const TermWord* term, LiteralCode code) { return (term[code / 64] & bitOf(code)) != 0; }
 inline void add(TermWord* term, LiteralCode code) { term[code / 64] |= bitOf(code); }
 
+// The complement of each literal of the word: a signal's two literals trade places.
+constexpr TermWord complementsOf(TermWord word) {
+    return ((word & kPlainLiterals) << 1) | ((word >> 1) & kPlainLiterals);
+}
+
 // Bit 2s set for each signal s that the word tests, in either polarity.
 constexpr TermWord signalsOf(TermWord word) { return (word | (word >> 1)) & kPlainLiterals; }
 

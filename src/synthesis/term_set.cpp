@@ -1,5 +1,8 @@
 #include "synthesis/term_set.h"
 
+#include <algorithm>
+#include <bit>
+#include <limits>
 #include <stdexcept>
 
 #include "synthesis/hash_key.h"
@@ -18,9 +21,6 @@ TermSet::TermSet(const TermSet& other)
       back_(other.back_),
       store_(other.store_),
       live_(other.live_),
-      pending_(other.pending_),
-      pendingHash_(other.pendingHash_),
-      hasPending_(other.hasPending_),
       lookup_(other.lookup_ ? std::make_unique<Lookup>(*other.lookup_) : nullptr),
       raw_(other.raw_) {}
 
@@ -29,19 +29,75 @@ TermSet& TermSet::operator=(const TermSet& other) {
     return *this;
 }
 
+std::uint32_t TermSet::heldAsideEnd() const {
+    return lookup_ ? static_cast<std::uint32_t>(lookup_->heldAside.size()) : 0;
+}
+
+// The xor of the hashes of the literals held aside from `from` on.
+std::uint64_t TermSet::heldAsideHash(std::uint32_t from) const {
+    return lookup_ ? lookup_->heldAsidePrefix.back() ^ lookup_->heldAsidePrefix[from] : 0;
+}
+
+std::uint64_t TermSet::fullHash(Key key) const { return at(key).hash ^ heldAsideHash(at(key).since); }
+
+std::uint64_t TermSet::indexHash(Key key) const {
+    return at(key).hash ^ lookup_->heldAsidePrefix[at(key).since] ^ lookup_->settledHash;
+}
+
+const TermWord* TermSet::fullTerm(Key key) {
+    const std::uint32_t since = at(key).since;
+    if (since == heldAsideEnd()) return literals(key);
+    scratch_.assign(literals(key), literals(key) + words());
+    for (std::uint32_t i = since; i < heldAsideEnd(); ++i) term_bits::add(scratch_.data(), lookup_->heldAside[i]);
+    return scratch_.data();
+}
+
+// The stored literals and the ones held aside since the entry came never
+// overlap, and no literal is held aside twice for a live entry, so counting
+// settles equality.
+bool TermSet::equalTo(Key key, const TermWord* term) const {
+    const TermWord* own = literals(key);
+    const std::uint32_t since = at(key).since;
+    const std::uint32_t end = heldAsideEnd();
+    if (since == end) return term_bits::equal(own, term, words());
+    if (!term_bits::within(own, term, words())) return false;
+    for (std::uint32_t i = since; i < end; ++i) {
+        if (!term_bits::holds(term, lookup_->heldAside[i])) return false;
+    }
+    return term_bits::literalCount(term, words()) == term_bits::literalCount(own, words()) + (end - since);
+}
+
 TermSet::Key TermSet::find(const TermWord* term, std::uint64_t hash) const {
+    Key found = kNoKey;
     if (!lookup_) {
-        for (Key key = firstKey(); key < endKey(); ++key) {
+        for (Key key = firstKey(); key < endKey() && found == kNoKey; ++key) {
             const Entry& entry = at(key);
-            if (entry.live && entry.hash == hash && term_bits::equal(literals(key), term, words())) return key;
+            if (entry.live && entry.hash == hash && term_bits::equal(literals(key), term, words())) found = key;
         }
-        return kNoKey;
+        return found;
     }
-    const auto [first, last] = lookup_->byHash.equal_range(hash ^ lookup_->keyXor);
-    for (auto it = first; it != last; ++it) {
-        if (term_bits::equal(literals(it->second), term, words())) return it->second;
-    }
-    return kNoKey;
+    const std::uint64_t search = hash ^ lookup_->heldAsidePrefix.back() ^ lookup_->settledHash;
+    lookup_->byHash.forEach(search, [&](Key key) {
+        if (found == kNoKey && equalTo(key, term)) found = key;
+    });
+    return found;
+}
+
+// The live entry, other than `key` (which is out of the index), whose term equals its term.
+TermSet::Key TermSet::findOther(Key key) {
+    Key found = kNoKey;
+    const TermWord* term = nullptr;
+    const std::uint64_t search = fullHash(key) ^ lookup_->heldAsidePrefix.back() ^ lookup_->settledHash;
+    lookup_->byHash.forEach(search, [&](Key other) {
+        if (found != kNoKey) return;
+        if (at(other).since == at(key).since) {
+            if (term_bits::equal(literals(other), literals(key), words())) found = other;
+            return;
+        }
+        if (term == nullptr) term = fullTerm(key);
+        if (equalTo(other, term)) found = other;
+    });
+    return found;
 }
 
 void TermSet::reserve(std::size_t terms) {
@@ -53,55 +109,70 @@ void TermSet::reserve(std::size_t terms) {
     }
 }
 
+// Indexes the live entries afresh; nothing may be held aside.
 void TermSet::buildIndex() {
-    if (!lookup_) lookup_ = std::make_unique<Lookup>();
-    lookup_->byHash.clear();
-    lookup_->keyXor = 0;
+    std::unordered_map<LiteralCode, std::pair<Key, Key>> heldRange;
+    std::uint64_t settledHash = 0;
+    if (lookup_) {
+        heldRange = std::move(lookup_->heldRange);
+        settledHash = lookup_->settledHash;
+    }
+    lookup_ = std::make_unique<Lookup>();
+    lookup_->byHash = HashSlots<Key>(live_);
+    lookup_->settledHash = settledHash;
+    lookup_->heldRange = std::move(heldRange);
+    lookup_->present.assign(words(), 0);
+    lookup_->common.assign(words(), ~TermWord{0});
+    lookup_->listed.assign(words(), 0);
     for (Key key = firstKey(); key < endKey(); ++key) {
-        if (at(key).live) index(key);
+        if (at(key).live) track(key, literals(key));
     }
 }
 
-void TermSet::index(Key key) {
-    if (lookup_) lookup_->byHash.emplace(at(key).hash ^ lookup_->keyXor, key);
-}
-
-void TermSet::unindex(Key key) {
-    if (!lookup_) return;
-    const auto [first, last] = lookup_->byHash.equal_range(at(key).hash ^ lookup_->keyXor);
-    for (auto it = first; it != last; ++it) {
-        if (it->second == key) {
-            lookup_->byHash.erase(it);
-            return;
-        }
+// Indexes a new live entry and notes its literals.
+void TermSet::track(Key key, const TermWord* term) {
+    Lookup& lookup = *lookup_;
+    lookup.byHash.insert(indexHash(key), key);
+    for (std::size_t w = 0; w < words(); ++w) {
+        lookup.common[w] &= term[w];
+        if (term[w] == 0) continue;
+        const TermWord fresh = term[w] & ~lookup.present[w];
+        const TermWord listed = term[w] & lookup.listed[w];
+        lookup.present[w] |= term[w];
+        lookup.listed[w] |= fresh;
+        term_bits::forEachLiteral(&fresh, 1, [&](LiteralCode bit) {
+            lookup.holders[static_cast<LiteralCode>(64 * w) + bit].assign(1, key);
+        });
+        term_bits::forEachLiteral(&listed, 1, [&](LiteralCode bit) {
+            const LiteralCode code = static_cast<LiteralCode>(64 * w) + bit;
+            std::vector<Key>& holders = lookup.holders[code];
+            holders.push_back(key);
+            if (holders.size() > kListedHolders) unlist(code);
+        });
     }
 }
 
 void TermSet::insert(Key key, const TermWord* term, std::uint64_t hash) {
-    if (lookup_ && lookup_->counted) {
-        term_bits::forEachLiteral(term, words(), [this](LiteralCode code) { ++lookup_->occurrences[code]; });
-    }
-    at(key) = Entry{store_.size(), hash, true};
+    if (live_ == 0 && lookup_) lookup_->common.assign(words(), ~TermWord{0});
+    at(key) = Entry{store_.size(), hash, heldAsideEnd(), true};
     store_.append(term);
     ++live_;
-    if (!lookup_ && live_ > kIndexedFrom) {
+    if (lookup_) {
+        track(key, literals(key));
+    } else if (live_ > kIndexedFrom) {
         buildIndex();
-    } else {
-        index(key);
     }
 }
 
 void TermSet::kill(Key key) {
-    unindex(key);
+    if (lookup_) lookup_->byHash.erase(indexHash(key), key);
     at(key).live = false;
     --live_;
-    if (lookup_ && lookup_->counted) {
-        term_bits::forEachLiteral(literals(key), words(), [this](LiteralCode code) { --lookup_->occurrences[code]; });
-    }
 }
 
+void TermSet::clear() { *this = TermSet(words(), raw_); }
+
 void TermSet::append(const TermWord* term, std::uint64_t hash) {
-    settle();
     if (find(term, hash) != kNoKey) return;
     back_.emplace_back();
     insert(endKey() - 1, term, hash);
@@ -109,49 +180,23 @@ void TermSet::append(const TermWord* term, std::uint64_t hash) {
 
 // The new term comes first, so an equal set already present is the later occurrence.
 void TermSet::prepend(const TermWord* term, std::uint64_t hash) {
-    settle();
     if (const Key present = find(term, hash); present != kNoKey) kill(present);
     front_.emplace_back();
     insert(firstKey(), term, hash);
 }
 
 void TermSet::orWith(TermSet&& other) {
-    settle();
     if (other.live_ <= live_) {
         other.forEach([this](const TermWord* term, std::uint64_t hash) { append(term, hash); });
         return;
     }
     // Put the fewer terms in front of the many.
+    settle();
     for (Key key = endKey() - 1; key >= firstKey(); --key) {
         if (at(key).live) other.prepend(literals(key), at(key).hash);
     }
     std::swap(*this, other);
     compactIfSparse();
-}
-
-void TermSet::countLiterals() {
-    std::vector<std::uint32_t>& occurrences = lookup_->occurrences;
-    occurrences.assign(64 * words(), 0);
-    forEach([this, &occurrences](const TermWord* term, std::uint64_t) {
-        term_bits::forEachLiteral(term, words(), [&occurrences](LiteralCode code) { ++occurrences[code]; });
-    });
-    lookup_->counted = true;
-}
-
-// Adds the literal to one term that holds neither it nor its complement, and
-// drops whichever of two equal sets comes later.
-void TermSet::addLiteral(Key key, LiteralCode code) {
-    unindex(key);
-    term_bits::add(literals(key), code);
-    at(key).hash ^= literalHash(code);
-    ++lookup_->occurrences[code];
-    const Key equal = find(literals(key), at(key).hash);
-    if (equal != kNoKey && equal < key) {
-        kill(key);
-        return;
-    }
-    if (equal != kNoKey) kill(equal);
-    index(key);
 }
 
 // Few terms: extends each one, then drops the contradictory and the later of equal sets.
@@ -161,9 +206,7 @@ void TermSet::andTermDirectly(const TermWord* term) {
         TermWord* own = literals(key);
         bool contradictory = false;
         for (std::size_t w = 0; w < words() && !contradictory; ++w) {
-            const TermWord added = term[w] & ~own[w];
-            const TermWord complements = ((added & term_bits::kPlainLiterals) << 1) | ((added >> 1) & term_bits::kPlainLiterals);
-            contradictory = (complements & own[w]) != 0;
+            contradictory = (term_bits::complementsOf(term[w] & ~own[w]) & own[w]) != 0;
         }
         if (contradictory) {
             kill(key);
@@ -193,78 +236,313 @@ void TermSet::andTerm(const TermWord* term) {
         andTermDirectly(term);
         return;
     }
-    if (!lookup_->counted) countLiterals();
-    std::vector<LiteralCode> codes;
-    term_bits::forEachLiteral(term, words(), [&codes](LiteralCode code) { codes.push_back(code); });
-    for (LiteralCode code : codes) {
-        const LiteralCode complement = code ^ 1u;
-        const std::uint32_t holding = lookup_->occurrences[code];
-        if (holding == live_) continue;
-        if (holding == 0 && lookup_->occurrences[complement] == 0) {
-            // No term can become contradictory or equal to another: extend them all.
-            extendAll(code);
-        } else {
-            settle();
-            const auto settled = lookup_->settled.find(code);
-            const auto [settledFirst, settledEnd] =
-                settled == lookup_->settled.end() ? std::pair<Key, Key>{0, 0} : settled->second;
-            for (Key key = firstKey(); key < endKey(); ++key) {
-                if (key == settledFirst && settledFirst < settledEnd) key = settledEnd;
-                if (key >= endKey()) break;
-                if (!at(key).live || term_bits::holds(literals(key), code)) continue;
-                if (term_bits::holds(literals(key), complement)) {
-                    kill(key);
-                } else {
-                    addLiteral(key, code);
-                }
-            }
+    // Literals that every term holds change nothing; literals that no term
+    // holds in either polarity are held aside; the others need work.
+    const Lookup& lookup = *lookup_;
+    std::vector<TermWord> worked(words(), 0), aside(words(), 0);
+    std::size_t workedWords = 0;
+    for (std::size_t w = 0; w < words(); ++w) {
+        if (term[w] == 0) continue;
+        if ((term_bits::complementsOf(term[w]) & lookup.common[w]) != 0) {
+            clear();  // every term holds the complement of one of the literals
+            return;
         }
-        lookup_->settled[code] = {firstKey(), endKey()};
-        lookup_->settled.erase(complement);
-        if (live_ == 0) break;
+        const TermWord rest = term[w] & ~lookup.common[w];
+        aside[w] = rest & ~lookup.present[w] & ~term_bits::complementsOf(lookup.present[w]);
+        worked[w] = rest & ~aside[w];
+        workedWords += worked[w] != 0;
     }
+    std::vector<LiteralCode> codes;
+    term_bits::forEachLiteral(worked.data(), words(), [&codes](LiteralCode code) { codes.push_back(code); });
+    if (!codes.empty()) {
+        // Literal by literal while that touches fewer entries than a pass over all of them.
+        const std::size_t pass = entries() * (1 + workedWords);
+        std::size_t byLiteral = 0;
+        for (LiteralCode code : codes) {
+            byLiteral += std::min(costOfHolders(code), costOfOthers(code));
+            if (byLiteral > pass) break;
+        }
+        if (byLiteral > pass) {
+            andInOnePass(worked);
+        } else {
+            for (LiteralCode code : codes) andLiteral(code);
+        }
+    }
+    if (live_ == 0) return;
+    term_bits::forEachLiteral(aside.data(), words(), [this](LiteralCode code) { holdAside(code); });
     compactIfSparse();
 }
 
-void TermSet::extendAll(LiteralCode code) {
-    if (!hasPending_) pending_.assign(words(), 0);
-    hasPending_ = true;
-    term_bits::add(pending_.data(), code);
-    pendingHash_ ^= literalHash(code);
-    lookup_->occurrences[code] = static_cast<std::uint32_t>(live_);
+std::uint32_t TermSet::heldAsideAt(LiteralCode code) const {
+    const auto found = lookup_->heldAsideAt.find(code);
+    return found == lookup_->heldAsideAt.end() ? kNotHeldAside : found->second;
 }
 
-// Gives every live term the literals held aside; the index follows through keyXor.
-void TermSet::settle() {
-    if (!hasPending_) return;
-    hasPending_ = false;
+// `heldAsideAt` is heldAsideAt(code), looked up once for many entries.
+bool TermSet::holds(Key key, LiteralCode code, std::uint32_t heldAsideAt) const {
+    return term_bits::holds(literals(key), code) || (heldAsideAt != kNotHeldAside && heldAsideAt >= at(key).since);
+}
+
+bool TermSet::listed(LiteralCode code) const { return term_bits::holds(lookup_->listed.data(), code); }
+
+void TermSet::unlist(LiteralCode code) {
+    lookup_->listed[code / 64] &= ~term_bits::bitOf(code);
+    lookup_->holders.erase(code);
+}
+
+// The entries to visit when the holders of the literal and of its
+// complement change; none held aside, as no listed literal is.
+std::size_t TermSet::costOfHolders(LiteralCode code) const {
+    constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
+    if (!listed(code)) return kUnknown;
+    const std::size_t holders = lookup_->holders.at(code).size();
+    const LiteralCode complement = code ^ 1u;
+    if (!term_bits::holds(lookup_->present.data(), complement)) return holders;
+    if (!listed(complement)) return kUnknown;
+    return holders + lookup_->holders.at(complement).size();
+}
+
+// The entries to visit when the terms that lack the literal change.
+std::size_t TermSet::costOfOthers(LiteralCode code) const {
+    const auto range = lookup_->heldRange.find(code);
+    if (range == lookup_->heldRange.end()) return entries();
+    return static_cast<std::size_t>((range->second.first - firstKey()) + (endKey() - range->second.second));
+}
+
+void TermSet::andLiteral(LiteralCode code) {
+    if (live_ == 0) return;
+    const Lookup& lookup = *lookup_;
+    const LiteralCode complement = code ^ 1u;
+    if (term_bits::holds(lookup.common.data(), code)) return;
+    if (term_bits::holds(lookup.common.data(), complement)) {
+        clear();
+        return;
+    }
+    if (!term_bits::holds(lookup.present.data(), code) && !term_bits::holds(lookup.present.data(), complement)) {
+        holdAside(code);
+    } else if (costOfHolders(code) <= costOfOthers(code)) {
+        changeHolders(code);
+    } else {
+        changeOthers(code);
+    }
+}
+
+// Few terms hold the literal or its complement: the holders of the
+// complement go, the holders of the literal give it up, and then every term
+// takes it as a literal held aside.
+void TermSet::changeHolders(LiteralCode code) {
+    const LiteralCode complement = code ^ 1u;
+    if (term_bits::holds(lookup_->present.data(), complement)) {
+        for (Key key : lookup_->holders.at(complement)) {
+            if (at(key).live && term_bits::holds(literals(key), complement)) kill(key);
+        }
+    }
+    const std::vector<Key> holders = lookup_->holders.at(code);
+    for (Key key : holders) {
+        if (at(key).live && term_bits::holds(literals(key), code)) strip(key, code);
+    }
+    if (live_ > 0) holdAside(code);
+}
+
+// Many terms hold the literal: the others take it, or go when they hold its
+// complement. Only entries outside a range known to hold it are visited.
+void TermSet::changeOthers(LiteralCode code) {
+    const LiteralCode complement = code ^ 1u;
+    const std::uint32_t codeAt = heldAsideAt(code);
+    const std::uint32_t complementAt = heldAsideAt(complement);
+    auto visit = [&](Key first, Key end) {
+        for (Key key = first; key < end; ++key) {
+            if (!at(key).live || holds(key, code, codeAt)) continue;
+            if (holds(key, complement, complementAt)) {
+                kill(key);
+            } else {
+                addLiteral(key, code);
+            }
+        }
+    };
+    const auto range = lookup_->heldRange.find(code);
+    if (range == lookup_->heldRange.end()) {
+        visit(firstKey(), endKey());
+    } else {
+        const auto [heldFirst, heldEnd] = range->second;
+        visit(firstKey(), heldFirst);
+        visit(heldEnd, endKey());
+    }
+    if (live_ > 0) heldByAll(code);
+}
+
+// Takes the literal out of a term that holds it, before it is held aside
+// for all; of two terms that become equal the later one goes.
+void TermSet::strip(Key key, LiteralCode code) {
+    lookup_->byHash.erase(indexHash(key), key);
+    literals(key)[code / 64] &= ~term_bits::bitOf(code);
+    at(key).hash ^= literalHash(code);
+    const Key equal = findOther(key);
+    if (equal != kNoKey && equal < key) {
+        at(key).live = false;
+        --live_;
+        return;
+    }
+    if (equal != kNoKey) kill(equal);
+    lookup_->byHash.insert(indexHash(key), key);
+}
+
+// Adds the literal to one term that holds neither it nor its complement, and
+// drops whichever of two equal sets comes later.
+void TermSet::addLiteral(Key key, LiteralCode code) {
+    Lookup& lookup = *lookup_;
+    lookup.byHash.erase(indexHash(key), key);
+    term_bits::add(literals(key), code);
+    at(key).hash ^= literalHash(code);
+    term_bits::add(lookup.present.data(), code);
+    if (listed(code)) {
+        std::vector<Key>& holders = lookup.holders.at(code);
+        holders.push_back(key);
+        if (holders.size() > kListedHolders) unlist(code);
+    }
+    const Key equal = findOther(key);
+    if (equal != kNoKey && equal < key) {
+        at(key).live = false;
+        --live_;
+        return;
+    }
+    if (equal != kNoKey) kill(equal);
+    lookup.byHash.insert(indexHash(key), key);
+}
+
+// No live term holds the literal: every one takes it, the stored literals
+// unchanged.
+void TermSet::holdAside(LiteralCode code) {
+    Lookup& lookup = *lookup_;
+    lookup.heldAsideAt[code] = static_cast<std::uint32_t>(lookup.heldAside.size());
+    lookup.heldAside.push_back(code);
+    lookup.heldAsidePrefix.push_back(lookup.heldAsidePrefix.back() ^ literalHash(code));
+    unlist(code);
+    heldByAll(code);
+}
+
+void TermSet::heldByAll(LiteralCode code) {
+    Lookup& lookup = *lookup_;
+    term_bits::add(lookup.present.data(), code);
+    term_bits::add(lookup.common.data(), code);
+    lookup.heldRange[code] = {firstKey(), endKey()};
+    lookup.heldRange.erase(code ^ 1u);
+}
+
+// The AND with many literals that many terms need: one pass over the terms
+// and a new index, which drops the later of equal sets.
+void TermSet::andInOnePass(const std::vector<TermWord>& term) {
+    settle();
+    std::vector<std::size_t> held;
+    std::vector<TermWord> complements(words(), 0);
+    std::vector<std::uint64_t> hashes(words(), 0);
+    for (std::size_t w = 0; w < words(); ++w) {
+        if (term[w] == 0) continue;
+        held.push_back(w);
+        complements[w] = term_bits::complementsOf(term[w]);
+        hashes[w] = hashOf(&term[w], 1, w);
+    }
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        Entry& entry = at(key);
+        if (!entry.live) continue;
+        TermWord* own = literals(key);
+        if (std::any_of(held.begin(), held.end(), [&](std::size_t w) { return (own[w] & complements[w]) != 0; })) {
+            entry.live = false;  // the index is built anew below
+            --live_;
+            continue;
+        }
+        for (std::size_t w : held) {
+            const TermWord added = term[w] & ~own[w];
+            if (added == 0) continue;
+            // Whichever of the added and the kept literals are fewer.
+            const TermWord kept = term[w] & own[w];
+            entry.hash ^= std::popcount(added) <= std::popcount(kept) ? hashOf(&added, 1, w)
+                                                                       : hashes[w] ^ hashOf(&kept, 1, w);
+            own[w] |= added;
+        }
+    }
+    reindexDroppingLaterEquals();
+    term_bits::forEachLiteral(term.data(), words(), [this](LiteralCode code) {
+        unlist(code);
+        if (live_ > 0) heldByAll(code);
+    });
+}
+
+// Nothing may be held aside.
+void TermSet::reindexDroppingLaterEquals() {
+    lookup_->byHash.clear();
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (!at(key).live) continue;
-        TermWord* term = literals(key);
-        for (std::size_t w = 0; w < words(); ++w) term[w] |= pending_[w];
-        at(key).hash ^= pendingHash_;
+        if (find(literals(key), at(key).hash) != kNoKey) {
+            at(key).live = false;
+            --live_;
+        } else {
+            lookup_->byHash.insert(indexHash(key), key);
+        }
     }
-    if (lookup_) lookup_->keyXor ^= pendingHash_;
-    pendingHash_ = 0;
+}
+
+// Gives every live term the literals held aside since it came; the index
+// follows through settledHash.
+void TermSet::settle() {
+    if (!lookup_ || lookup_->heldAside.empty()) return;
+    Lookup& lookup = *lookup_;
+    const auto end = static_cast<std::uint32_t>(lookup.heldAside.size());
+    std::vector<Key> waiting;
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (at(key).live && at(key).since < end) waiting.push_back(key);
+    }
+    // The latest first, so that the literals held aside since each one gather as the walk goes back.
+    std::sort(waiting.begin(), waiting.end(), [this](Key a, Key b) { return at(a).since > at(b).since; });
+    std::vector<TermWord> gathered(words(), 0);
+    std::vector<std::size_t> touched;
+    std::uint32_t from = end;
+    for (Key key : waiting) {
+        Entry& entry = at(key);
+        for (; from > entry.since; --from) {
+            const LiteralCode code = lookup.heldAside[from - 1];
+            if (gathered[code / 64] == 0) touched.push_back(code / 64);
+            term_bits::add(gathered.data(), code);
+        }
+        TermWord* own = literals(key);
+        for (std::size_t w : touched) own[w] |= gathered[w];
+        entry.hash ^= heldAsideHash(entry.since);
+    }
+    for (Key key = firstKey(); key < endKey(); ++key) at(key).since = 0;
+    lookup.settledHash ^= lookup.heldAsidePrefix.back();
+    lookup.heldAside.clear();
+    lookup.heldAsidePrefix.assign(1, 0);
+    lookup.heldAsideAt.clear();
 }
 
 // Drops dead entries once they outnumber the live ones.
 void TermSet::compactIfSparse() {
-    const std::size_t entries = front_.size() + back_.size();
-    if (entries <= 2 * live_ + 64) return;
+    if (entries() <= 2 * live_ + 64) return;
+    settle();
+    // Live entries keep their order; a range of keys becomes the range of the live entries in it.
+    std::vector<std::size_t> liveBefore(entries() + 1, 0);
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        liveBefore[static_cast<std::size_t>(key - firstKey()) + 1] =
+            liveBefore[static_cast<std::size_t>(key - firstKey())] + (at(key).live ? 1 : 0);
+    }
+    if (lookup_) {
+        for (auto& [code, range] : lookup_->heldRange) {
+            range = {static_cast<Key>(liveBefore[static_cast<std::size_t>(range.first - firstKey())]),
+                     static_cast<Key>(liveBefore[static_cast<std::size_t>(range.second - firstKey())])};
+        }
+    }
     std::vector<Entry> kept;
     kept.reserve(live_);
     TermList store(words());
     store.reserve(live_);
     forEach([&](const TermWord* term, std::uint64_t hash) {
-        kept.push_back(Entry{store.size(), hash, true});
+        kept.push_back(Entry{store.size(), hash, 0, true});
         store.append(term);
     });
     front_.clear();
     back_ = std::move(kept);
     store_ = std::move(store);
     if (lookup_) buildIndex();
-    if (lookup_) lookup_->settled.clear();
 }
 
 const TermWord* TermSet::onlyTerm() {

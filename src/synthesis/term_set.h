@@ -3,13 +3,18 @@
 // the order in which each set first occurs. Terms can be put in front as well
 // as at the back, and the AND with one term changes the terms in place, so
 // that long chains of operators do not copy the terms over and over. A few
-// terms are searched directly; past kIndexedFrom they are indexed by hash,
-// and the AND with a term tracks which literals every term already holds.
+// terms are searched directly; past kIndexedFrom they are indexed by hash.
 //
-// A term's hash is the xor of one random word per literal, so that adding a
-// literal to every term changes every hash alike. Such a literal is held
-// aside until a term is next read or compared, so that a long chain of ANDs
-// with literals costs one pass over the terms, not one per literal.
+// A term's hash is the xor of one keyed word per literal (hash_key.h), so
+// that adding a literal to many terms changes their hashes alike. The AND
+// with a literal that no term holds yet, in either polarity, is held aside:
+// it belongs to every term that was in the set when it came, and a term's
+// stored literals are completed from the literals held aside since it came
+// only when it is read or compared. So a chain of such ANDs costs one pass
+// over the terms, not one per literal, and the ORs between them add terms
+// without a pass. An AND with a literal that some terms hold changes those
+// few, and the holders of its complement, and holds the literal aside for the
+// rest; where the terms to change are many, one pass takes the whole AND.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "synthesis/expansion_budget.h"
+#include "synthesis/hash_slots.h"
 #include "synthesis/term_list.h"
 
 class TermSet {
@@ -61,15 +67,18 @@ public:
 
 private:
     struct Entry {
-        std::size_t slot = 0;  // of its literals in store_
-        std::uint64_t hash = 0;
+        std::size_t slot = 0;     // of its stored literals in store_
+        std::uint64_t hash = 0;   // of its stored literals
+        std::uint32_t since = 0;  // the literals held aside from this one on are its own too
         bool live = false;
     };
     using Key = std::int64_t;  // position in the order: front entries negative
     static constexpr Key kNoKey = INT64_MIN;
+    static constexpr std::uint32_t kNotHeldAside = UINT32_MAX;
 
     Key firstKey() const { return -static_cast<Key>(front_.size()); }
     Key endKey() const { return static_cast<Key>(back_.size()); }
+    std::size_t entries() const { return front_.size() + back_.size(); }
     Entry& at(Key key) { return key >= 0 ? back_[static_cast<std::size_t>(key)] : front_[static_cast<std::size_t>(-key - 1)]; }
     const Entry& at(Key key) const {
         return key >= 0 ? back_[static_cast<std::size_t>(key)] : front_[static_cast<std::size_t>(-key - 1)];
@@ -78,44 +87,77 @@ private:
     const TermWord* literals(Key key) const { return store_[at(key).slot]; }
 
     static constexpr std::size_t kIndexedFrom = 16;
+    // Literals held by more terms than this have no list of their holders.
+    static constexpr std::size_t kListedHolders = 16;
 
+    // Lookup by hash and equality, on the terms as they are with the literals held aside.
+    std::uint32_t heldAsideEnd() const;
+    std::uint64_t heldAsideHash(std::uint32_t from) const;
+    std::uint64_t indexHash(Key key) const;
+    std::uint64_t fullHash(Key key) const;
+    const TermWord* fullTerm(Key key);
+    bool equalTo(Key key, const TermWord* term) const;
     Key find(const TermWord* term, std::uint64_t hash) const;
+    Key findOther(Key key);
+
     void buildIndex();
-    void index(Key key);
-    void unindex(Key key);
+    void track(Key key, const TermWord* term);
     void insert(Key key, const TermWord* term, std::uint64_t hash);
     void kill(Key key);
+    void clear();
     void prepend(const TermWord* term, std::uint64_t hash);
-    void countLiterals();
-    void addLiteral(Key key, LiteralCode code);
     void andTermDirectly(const TermWord* term);
-    void compactIfSparse();
-    void extendAll(LiteralCode code);
+
+    // The AND with the literals that some terms hold, one at a time or in one pass.
+    std::uint32_t heldAsideAt(LiteralCode code) const;
+    bool holds(Key key, LiteralCode code, std::uint32_t heldAsideAt) const;
+    bool listed(LiteralCode code) const;
+    void unlist(LiteralCode code);
+    std::size_t costOfHolders(LiteralCode code) const;
+    std::size_t costOfOthers(LiteralCode code) const;
+    void andLiteral(LiteralCode code);
+    void changeHolders(LiteralCode code);
+    void changeOthers(LiteralCode code);
+    void strip(Key key, LiteralCode code);
+    void addLiteral(Key key, LiteralCode code);
+    void holdAside(LiteralCode code);
+    void andInOnePass(const std::vector<TermWord>& term);
+    void reindexDroppingLaterEquals();
+    void heldByAll(LiteralCode code);
+
     void settle();
+    void compactIfSparse();
 
     // What a set of many terms keeps besides them; behind a pointer so that
     // the many small sets stay cheap to move.
     struct Lookup {
-        // Live entries, under their hash xor keyXor: extending every term
-        // with one literal changes keyXor in place of every key.
-        std::unordered_multimap<std::uint64_t, Key> byHash;
-        std::uint64_t keyXor = 0;
-        // Live terms holding each literal; counted on the first AND with a term.
-        bool counted = false;
-        std::vector<std::uint32_t> occurrences;
-        // Per literal x, a range of keys whose live terms all hold x and not its complement.
-        std::unordered_map<LiteralCode, std::pair<Key, Key>> settled;
+        // Live entries under indexHash(key): the hash of the term with every
+        // literal held aside, xored with a word that only changes when the
+        // literals held aside are settled, so that settling moves nothing.
+        HashSlots<Key> byHash;
+        std::uint64_t settledHash = 0;
+        // The literals held aside, in order, and the xor of the hashes of the first i of them.
+        std::vector<LiteralCode> heldAside;
+        std::vector<std::uint64_t> heldAsidePrefix{0};
+        std::unordered_map<LiteralCode, std::uint32_t> heldAsideAt;
+        // Every literal that a live term holds (and maybe more), and literals
+        // that every live term holds (and maybe fewer).
+        std::vector<TermWord> present;
+        std::vector<TermWord> common;
+        // The entries that hold a literal, for literals held by few: those
+        // in `listed`, whose lists hold every live holder (and dead ones).
+        std::vector<TermWord> listed;
+        std::unordered_map<LiteralCode, std::vector<Key>> holders;
+        // Per literal x, a range of keys whose live terms all hold x.
+        std::unordered_map<LiteralCode, std::pair<Key, Key>> heldRange;
     };
 
     std::vector<Entry> front_;  // key -1 - i at front_[i]
     std::vector<Entry> back_;   // key i at back_[i]
     TermList store_;            // the literals of every entry, dead ones too until compacted
     std::size_t live_ = 0;
-    // Literals that every live term holds besides those in store_, and their hashes.
-    std::vector<TermWord> pending_;
-    std::uint64_t pendingHash_ = 0;
-    bool hasPending_ = false;
     std::unique_ptr<Lookup> lookup_;  // from kIndexedFrom terms on
+    std::vector<TermWord> scratch_;   // a term completed with the literals held aside
     RawSize raw_;
 };
 

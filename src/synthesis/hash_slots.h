@@ -1,0 +1,83 @@
+// Values by hash: open addressing over a power of two of slots, kept at most
+// half full. A value leaves by shifting the slots of its run back, so that no
+// mark of it remains. The hashes are keyed (hash_key.h), so their low bits
+// spread the values whatever the source.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+template <typename Value>
+class HashSlots {
+public:
+    // Room for this many values before the slots grow.
+    explicit HashSlots(std::size_t values = 0) : slots_(std::bit_ceil(2 * values + 2)), mask_(slots_.size() - 1) {}
+
+    template <typename Visit>
+    void forEach(std::uint64_t hash, Visit&& visit) const {
+        for (std::size_t at = hash & mask_; slots_[at].value != kEmpty; at = (at + 1) & mask_) {
+            if (slots_[at].hash == hash) visit(slots_[at].value);
+        }
+    }
+
+    void insert(std::uint64_t hash, Value value) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        place(hash, value);
+        ++count_;
+    }
+
+    // The value must be present under this hash.
+    void erase(std::uint64_t hash, Value value) {
+        std::size_t hole = hash & mask_;
+        while (slots_[hole].value != value || slots_[hole].hash != hash) hole = (hole + 1) & mask_;
+        for (std::size_t next = (hole + 1) & mask_; slots_[next].value != kEmpty; next = (next + 1) & mask_) {
+            // A slot moves into the hole unless its home lies after the hole.
+            const std::size_t home = slots_[next].hash & mask_;
+            if (((next - home) & mask_) >= ((next - hole) & mask_)) {
+                slots_[hole] = slots_[next];
+                hole = next;
+            }
+        }
+        slots_[hole].value = kEmpty;
+        --count_;
+    }
+
+    void clear() {
+        for (Slot& slot : slots_) slot.value = kEmpty;
+        count_ = 0;
+    }
+
+    void reserve(std::size_t values) {
+        while (2 * values > slots_.size()) grow();
+    }
+
+private:
+    static constexpr Value kEmpty = std::numeric_limits<Value>::max();
+    struct Slot {
+        std::uint64_t hash = 0;
+        Value value = kEmpty;
+    };
+
+    void place(std::uint64_t hash, Value value) {
+        std::size_t at = hash & mask_;
+        while (slots_[at].value != kEmpty) at = (at + 1) & mask_;
+        slots_[at] = Slot{hash, value};
+    }
+
+    void grow() {
+        std::vector<Slot> old(2 * slots_.size());
+        std::swap(old, slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.value != kEmpty) place(slot.hash, slot.value);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_;
+    std::size_t count_ = 0;
+};
