@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "synthesis/hash_key.h"
@@ -12,9 +13,12 @@ std::uint64_t positionHash(std::size_t position) { return hash_key::keyed(positi
 
 TermWord positionBit(std::size_t position) { return TermWord{1} << (position % 64); }
 
+// So few candidates are confirmed on their literals rather than through more columns.
+constexpr std::size_t kConfirmedAlone = 8;
+
 }  // namespace
 
-LiteralClasses::LiteralClasses(std::size_t words) : parts_(words, std::vector<Part>{Part{~TermWord{0}, 0}}) {}
+LiteralClasses::LiteralClasses(std::size_t words) : parts_(words, std::vector<Part>{Part{~TermWord{0}, 0, 0}}) {}
 
 void LiteralClasses::separate(const TermWord* term) {
     const std::uint64_t hash = positionHash(terms_++);
@@ -26,20 +30,21 @@ void LiteralClasses::separate(const TermWord* term) {
             if (held == 0) continue;
             // The terms before held both halves or neither.
             if (held != parts[k].literals) {
-                parts.push_back(Part{parts[k].literals & ~term[w], parts[k].hash});
+                parts.push_back(Part{parts[k].literals & ~term[w], parts[k].hash, parts[k].holders});
                 parts[k].literals = held;
             }
             parts[k].hash ^= hash;
+            ++parts[k].holders;
         }
     }
 }
 
-std::vector<TermWord> LiteralClasses::representatives() const {
+std::vector<TermWord> LiteralClasses::representatives(std::size_t holders) const {
     std::vector<TermWord> lowest(parts_.size(), 0);
     std::unordered_set<std::uint64_t> seen;
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         for (const Part& part : parts_[w]) {
-            if (seen.insert(part.hash).second) lowest[w] |= part.literals & (~part.literals + 1);
+            if (part.holders <= holders && seen.insert(part.hash).second) lowest[w] |= part.literals & (~part.literals + 1);
         }
     }
     return lowest;
@@ -53,6 +58,27 @@ std::vector<TermWord> LiteralClasses::loneLiterals() const {
         }
     }
     return lone;
+}
+
+std::vector<LiteralClasses::Repeat> LiteralClasses::repeatedWords(const std::vector<TermWord>& held) const {
+    std::unordered_map<std::uint64_t, std::pair<std::size_t, TermWord>> first;  // by class: its first literal
+    std::vector<Repeat> repeats, parts;
+    for (std::size_t w = 0; w < parts_.size(); ++w) {
+        parts.clear();
+        bool repeated = held[w] != 0;
+        for (const Part& part : parts_[w]) {
+            const TermWord literals = part.literals & held[w];
+            if (literals == 0) continue;
+            const auto [at, fresh] = first.try_emplace(part.hash, w, literals & (~literals + 1));
+            if (fresh || (term_bits::complementsOf(literals) & held[w]) != 0) {
+                repeated = false;
+            } else {
+                parts.push_back(Repeat{w, literals, at->second.first, at->second.second});
+            }
+        }
+        if (repeated) repeats.insert(repeats.end(), parts.begin(), parts.end());
+    }
+    return repeats;
 }
 
 LiteralColumns::LiteralColumns(const TermWord* indexed, std::size_t words, std::size_t capacity)
@@ -110,13 +136,18 @@ void LiteralColumns::remove(std::size_t position, const TermWord* term) {
     });
 }
 
-void LiteralColumns::andBits(const TermWord* bits) {
+bool LiteralColumns::andBits(const TermWord* bits) {
     std::size_t kept = 0;
     for (std::size_t b : activeBlocks_) {
         candidates_[b] &= bits[b];
         if (candidates_[b] != 0) activeBlocks_[kept++] = b;
     }
     activeBlocks_.resize(kept);
+    // Each block left holds a candidate, so only a few blocks can hold few.
+    if (kept > kConfirmedAlone) return false;
+    std::size_t left = 0;
+    for (std::size_t b : activeBlocks_) left += static_cast<std::size_t>(std::popcount(candidates_[b]));
+    return left <= kConfirmedAlone;
 }
 
 void LiteralColumns::confirm(std::size_t candidate, const TermWord* term, const TermList& terms,
@@ -154,12 +185,14 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
         if (b == position / 64) candidates_[b] &= ~positionBit(position);
         if (candidates_[b] != 0) activeBlocks_.push_back(b);
     }
-    // Then the others that have bits, till no candidate is left.
-    for (std::size_t w = 0; w < words_ && !activeBlocks_.empty(); ++w) {
-        for (TermWord rest = term[w] & indexed_[w]; rest != 0 && !activeBlocks_.empty(); rest &= rest - 1) {
-            const Column& column = columns_[columnOf_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]];
-            if (&column != rarest && column.bits != kListed) andBits(bits_.data() + column.bits);
-        }
+    // Then the others that have bits, the rarest first, till few candidates are left.
+    byCount_.clear();
+    forEachColumn(term, [&](const Column& column) {
+        if (&column != rarest && column.bits != kListed) byCount_.push_back(&column);
+    });
+    std::sort(byCount_.begin(), byCount_.end(), [](const Column* a, const Column* b) { return a->count < b->count; });
+    for (const Column* column : byCount_) {
+        if (activeBlocks_.empty() || andBits(bits_.data() + column->bits)) break;
     }
     for (std::size_t b : activeBlocks_) {
         for (TermWord rest = candidates_[b]; rest != 0; rest &= rest - 1) {

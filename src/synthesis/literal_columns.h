@@ -12,7 +12,10 @@
 //
 // A literal's terms are listed by position until they are as many as make
 // a column of bits no larger than the list, so that memory follows the
-// literals the terms hold, not the literals times the positions.
+// literals the terms hold, not the literals times the positions. The
+// columns of bits are ANDed from the rarest up, and once few candidates are
+// left they are confirmed one by one, so that the cost follows the
+// candidates rather than the literals of the term.
 #pragma once
 
 #include <cstddef>
@@ -30,14 +33,29 @@ public:
     explicit LiteralClasses(std::size_t words);
 
     void separate(const TermWord* term);
-    // One literal of each class, as a set over the words of the terms; it
-    // may hold literals that no term holds.
-    std::vector<TermWord> representatives() const;
+    // One literal of each class that at most `holders` of the terms hold, as
+    // a set over the words of the terms; it may hold literals that no term
+    // holds.
+    std::vector<TermWord> representatives(std::size_t holders) const;
     // The literals that no other literal of their word always comes with.
     // A term has a merge partner only where it flips one of them: flipping
     // a literal that comes with another leaves a term that holds one of the
     // two alone, which no term does.
     std::vector<TermWord> loneLiterals() const;
+
+    // Parts of words that a term holds exactly when it holds one literal of
+    // an earlier word: a word all of whose literals that the terms hold (in
+    // `held`) are in classes that an earlier word holds too, and whose
+    // complements no term holds. No merge flips such literals, so the word
+    // can be left out and restored from those literals. Classes are found
+    // through hashes: callers confirm every part on the terms.
+    struct Repeat {
+        std::size_t word;
+        TermWord literals;
+        std::size_t fromWord;
+        TermWord fromLiteral;
+    };
+    std::vector<Repeat> repeatedWords(const std::vector<TermWord>& held) const;
 
 private:
     // The literals of one word that the terms so far hold all or none of;
@@ -45,7 +63,8 @@ private:
     // taken for one class through a collision of hashes cost only a column.
     struct Part {
         TermWord literals;
-        std::uint64_t hash;  // xor of a hash of the terms that hold it
+        std::uint64_t hash;     // xor of a hash of the terms that hold it
+        std::size_t holders;    // the terms that hold it
     };
     std::vector<std::vector<Part>> parts_;  // per word
     std::size_t terms_ = 0;
@@ -78,8 +97,9 @@ private:
     bool live(std::size_t position) const;
     // Gives the column bits of its live terms in place of its list.
     void toBits(Column& column);
-    // Keeps the candidates that the bits hold.
-    void andBits(const TermWord* bits);
+    // Keeps the candidates that the bits hold; true when so few are left
+    // that they are best confirmed one by one.
+    bool andBits(const TermWord* bits);
     // Appends the candidates that hold every literal of the term.
     void confirm(std::size_t candidate, const TermWord* term, const TermList& terms, std::vector<std::size_t>& found);
 
@@ -94,4 +114,5 @@ private:
     std::vector<TermWord> candidates_;
     std::vector<std::size_t> activeBlocks_;
     std::vector<std::size_t> heldWords_;
+    std::vector<const Column*> byCount_;
 };

@@ -32,46 +32,56 @@
 #include "synthesis/coded_sop.h"
 #include "synthesis/expansion.h"
 #include "synthesis/hash_key.h"
+#include "synthesis/hash_slots.h"
 #include "synthesis/literal_columns.h"
 
 namespace {
 
 using hash_key::mix;
 
-std::uint64_t wordHash(TermWord word, std::size_t at, std::uint64_t salt) {
-    return word == 0 ? 0 : mix(word ^ hash_key::keyed(at ^ salt));
-}
+// The hash of a term is the xor of one word per nonzero word of its set,
+// each mixed with a keyed salt of its place.
+class WordHashes {
+public:
+    WordHashes(std::size_t words, std::uint64_t salt) : salts_(words) {
+        for (std::size_t w = 0; w < words; ++w) salts_[w] = hash_key::keyed(w ^ salt);
+    }
+
+    std::uint64_t of(TermWord word, std::size_t at) const { return word == 0 ? 0 : mix(word ^ salts_[at]); }
+
+    std::uint64_t ofTerm(const TermWord* term) const {
+        std::uint64_t hash = 0;
+        for (std::size_t w = 0; w < salts_.size(); ++w) hash ^= of(term[w], w);
+        return hash;
+    }
+
+    // Of the set of signals a term tests, whatever their polarity.
+    std::uint64_t ofSignals(const TermWord* term) const {
+        std::uint64_t hash = 0;
+        for (std::size_t w = 0; w < salts_.size(); ++w) hash ^= of(term_bits::signalsOf(term[w]), w);
+        return hash;
+    }
+
+    // Calls visit(code, flipped) for each literal of the term within `among`,
+    // with `flipped` the hash of the term with that literal's polarity flipped.
+    template <typename Visit>
+    void forEachFlip(const TermWord* term, const TermWord* among, std::uint64_t hash, Visit&& visit) const {
+        for (std::size_t w = 0; w < salts_.size(); ++w) {
+            if ((term[w] & among[w]) == 0) continue;
+            const std::uint64_t others = hash ^ of(term[w], w);
+            for (TermWord rest = term[w] & among[w]; rest != 0; rest &= rest - 1) {
+                const auto code = static_cast<LiteralCode>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
+                visit(code, others ^ of(term[w] ^ term_bits::signalBitsOf(code), w));
+            }
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> salts_;
+};
 
 constexpr std::uint64_t kTermSalt = 0;
 constexpr std::uint64_t kSignalSalt = 0x5bd1e995ull;
-
-std::uint64_t termHash(const TermWord* term, std::size_t words) {
-    std::uint64_t hash = 0;
-    for (std::size_t w = 0; w < words; ++w) hash ^= wordHash(term[w], w, kTermSalt);
-    return hash;
-}
-
-// The hash of the set of signals a term tests, whatever their polarity.
-std::uint64_t signalSetHash(const TermWord* term, std::size_t words) {
-    std::uint64_t hash = 0;
-    for (std::size_t w = 0; w < words; ++w) hash ^= wordHash(term_bits::signalsOf(term[w]), w, kSignalSalt);
-    return hash;
-}
-
-// Calls visit(code, flipped) for each literal of the term within `among`,
-// with `flipped` the hash of the term with that literal's polarity flipped.
-template <typename Visit>
-void forEachFlip(const TermWord* term, const TermWord* among, std::size_t words, std::uint64_t hash, Visit&& visit) {
-    for (std::size_t w = 0; w < words; ++w) {
-        if ((term[w] & among[w]) == 0) continue;
-        const std::uint64_t salt = hash_key::keyed(w ^ kTermSalt);
-        const std::uint64_t others = hash ^ mix(term[w] ^ salt);
-        for (TermWord rest = term[w] & among[w]; rest != 0; rest &= rest - 1) {
-            const auto code = static_cast<LiteralCode>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
-            visit(code, others ^ mix((term[w] ^ term_bits::signalBitsOf(code)) ^ salt));
-        }
-    }
-}
 
 // True when a and b are equal but for the polarity of the literal `code` of b.
 bool mergeableAt(const TermWord* a, const TermWord* b, LiteralCode code, std::size_t words) {
@@ -81,50 +91,6 @@ bool mergeableAt(const TermWord* a, const TermWord* b, LiteralCode code, std::si
     }
     return true;
 }
-
-// The live terms by hash: open addressing over a power of two of slots, at
-// least twice as many as terms are ever live. A term leaves by shifting the
-// slots of its run back, so that no mark of it remains.
-class TermsByHash {
-public:
-    explicit TermsByHash(std::size_t terms = 0) : slots_(std::bit_ceil(2 * terms + 2)), mask_(slots_.size() - 1) {}
-
-    template <typename Visit>
-    void forEach(std::uint64_t hash, Visit&& visit) const {
-        for (std::size_t at = hash & mask_; slots_[at].index != kEmpty; at = (at + 1) & mask_) {
-            if (slots_[at].hash == hash) visit(static_cast<std::size_t>(slots_[at].index));
-        }
-    }
-
-    void insert(std::uint64_t hash, std::size_t index) {
-        std::size_t at = hash & mask_;
-        while (slots_[at].index != kEmpty) at = (at + 1) & mask_;
-        slots_[at] = Slot{hash, static_cast<std::uint32_t>(index)};
-    }
-
-    void erase(std::uint64_t hash, std::size_t index) {
-        std::size_t hole = hash & mask_;
-        while (slots_[hole].index != index) hole = (hole + 1) & mask_;
-        for (std::size_t next = (hole + 1) & mask_; slots_[next].index != kEmpty; next = (next + 1) & mask_) {
-            // A slot moves into the hole unless its home lies after the hole.
-            const std::size_t home = slots_[next].hash & mask_;
-            if (((next - home) & mask_) >= ((next - hole) & mask_)) {
-                slots_[hole] = slots_[next];
-                hole = next;
-            }
-        }
-        slots_[hole].index = kEmpty;
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t index = kEmpty;
-    };
-    std::vector<Slot> slots_;
-    std::size_t mask_;
-};
 
 // The mergeable pairs (i, j), i < j, in the order of i then j. A pair is
 // queued when its second term is appended, so each term's partners arrive
@@ -179,7 +145,7 @@ public:
     explicit Minimizer(const TermList& entry) : entryWords_(entry.words()), common_(entryWords_, ~TermWord{0}) {
         // Literals that every term holds take no part in any merge or cover:
         // they are set aside and put back at the end. The minimiser works on
-        // the words that hold the others alone.
+        // the words that hold the others alone, less the words it can restore.
         std::vector<std::size_t> kept;
         std::vector<TermWord> held(entryWords_, 0);
         for (std::size_t t = 0; t < entry.size(); ++t) {
@@ -191,39 +157,69 @@ public:
             }
         }
         if (kept.empty()) common_.assign(entryWords_, 0);
+        std::vector<std::size_t> candidateWords;
         std::vector<TermWord> literals;
         for (std::size_t w = 0; w < entryWords_; ++w) {
             if ((held[w] & ~common_[w]) == 0) continue;
-            ownWords_.push_back(w);
+            candidateWords.push_back(w);
             literals.push_back(held[w] & ~common_[w]);
         }
-        words_ = ownWords_.size();
-        std::vector<TermWord> own(words_);
-        auto ownLiterals = [&](std::size_t t) {
-            for (std::size_t w = 0; w < words_; ++w) own[w] = entry[t][ownWords_[w]] & ~common_[ownWords_[w]];
+        std::vector<TermWord> own(candidateWords.size());
+        auto ownLiterals = [&](std::size_t t, const std::vector<std::size_t>& words) {
+            for (std::size_t w = 0; w < words.size(); ++w) own[w] = entry[t][words[w]] & ~common_[words[w]];
         };
 
-        // A literal of each class of literals that the terms hold together
-        // gets a column.
-        LiteralClasses classes(words_);
+        LiteralClasses classes(candidateWords.size());
         for (std::size_t t : kept) {
-            ownLiterals(t);
+            ownLiterals(t, candidateWords);
             classes.separate(own.data());
         }
-        std::vector<TermWord> indexed = classes.representatives();
+        const std::vector<bool> restored = restorableWords(entry, kept, candidateWords, classes.repeatedWords(literals));
+        std::vector<std::size_t> keptAt(candidateWords.size(), 0);
+        for (std::size_t w = 0; w < candidateWords.size(); ++w) {
+            keptAt[w] = ownWords_.size();
+            if (!restored[w]) ownWords_.push_back(candidateWords[w]);
+        }
+        for (Restore& restore : restores_) restore.fromWord = keptAt[restore.fromWord];
+        words_ = ownWords_.size();
+        termHashes_ = WordHashes(words_, kTermSalt);
+        signalHashes_ = WordHashes(words_, kSignalSalt);
+        // The classes' literals on the words kept.
+        auto keptWords = [&](const std::vector<TermWord>& all) {
+            std::vector<TermWord> result;
+            for (std::size_t w = 0; w < all.size(); ++w) {
+                if (!restored[w]) result.push_back(all[w]);
+            }
+            return result;
+        };
+        literals = keptWords(literals);
+
+        // A literal of each class of literals that the terms hold together
+        // gets a column. A class that most terms hold narrows a search
+        // little, and its column would cost every term that holds it; the
+        // candidates are confirmed on it all the same.
+        std::vector<TermWord> indexed = keptWords(classes.representatives(kept.size() / 2));
         for (std::size_t w = 0; w < words_; ++w) indexed[w] &= literals[w];
-        flippable_ = classes.loneLiterals();
+        // A merge partner holds the flipped literal, which some term must
+        // hold. A literal that a word left out comes with, or its complement,
+        // has no partner, and the terms here, without that word, would not
+        // show it.
+        flippable_ = keptWords(classes.loneLiterals());
+        for (std::size_t w = 0; w < words_; ++w) flippable_[w] &= term_bits::complementsOf(literals[w]);
+        for (const Restore& restore : restores_) {
+            flippable_[restore.fromWord] &= ~(restore.fromLiteral | term_bits::complementsOf(restore.fromLiteral));
+        }
 
         terms_ = TermList(words_);
         terms_.reserve(kept.size());
         // Each merge removes two live terms and adds one at most: the list
         // never holds twice the terms that enter, nor more live ones.
-        byHash_ = TermsByHash(kept.size());
+        byHash_ = HashSlots<std::uint32_t>(kept.size());
         columns_.emplace(indexed.data(), words_, 2 * kept.size());
         for (std::size_t t : kept) {
-            ownLiterals(t);
-            const std::uint64_t hash = termHash(own.data(), words_);
-            if (findLive(own.data(), hash) == kNone) add(own.data(), hash);
+            ownLiterals(t, ownWords_);
+            const std::uint64_t hash = termHashes_.ofTerm(own.data());
+            if (findLive(own.data(), hash) == kNone) add(own.data(), hash, signalHashes_.ofSignals(own.data()));
         }
     }
 
@@ -244,6 +240,15 @@ public:
             firstCycle = false;
             if (!changed) break;
         }
+        return liveTerms();
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    using Pair = PairQueue::Pair;
+
+    // The live terms in order, with the literals set aside and the words left out.
+    TermList liveTerms() const {
         TermList result(entryWords_);
         result.reserve(liveCount_);
         for (std::size_t i = 0; i < terms_.size(); ++i) {
@@ -251,13 +256,36 @@ public:
             TermWord* term = result.appendEmpty();
             std::copy(common_.begin(), common_.end(), term);
             for (std::size_t w = 0; w < words_; ++w) term[ownWords_[w]] |= terms_[i][w];
+            for (const Restore& restore : restores_) {
+                if ((terms_[i][restore.fromWord] & restore.fromLiteral) != 0) term[restore.word] |= restore.literals;
+            }
         }
         return result;
     }
 
-private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    using Pair = PairQueue::Pair;
+    // The candidate words whose every repeated part the terms confirm, the
+    // parts noted in restores_ (their fromWord still a candidate's index).
+    std::vector<bool> restorableWords(const TermList& entry, const std::vector<std::size_t>& kept,
+                                      const std::vector<std::size_t>& candidateWords,
+                                      const std::vector<LiteralClasses::Repeat>& repeats) {
+        std::vector<bool> restored(candidateWords.size(), false);
+        for (const LiteralClasses::Repeat& repeat : repeats) restored[repeat.word] = true;
+        for (const LiteralClasses::Repeat& repeat : repeats) {
+            const std::size_t word = candidateWords[repeat.word];
+            const std::size_t from = candidateWords[repeat.fromWord];
+            for (std::size_t t : kept) {
+                const bool holds = (entry[t][from] & repeat.fromLiteral) != 0;
+                if ((entry[t][word] & repeat.literals) != (holds ? repeat.literals : 0)) {
+                    restored[repeat.word] = false;
+                    break;
+                }
+            }
+        }
+        for (const LiteralClasses::Repeat& repeat : repeats) {
+            if (restored[repeat.word]) restores_.push_back(Restore{candidateWords[repeat.word], repeat.literals, repeat.fromWord, repeat.fromLiteral});
+        }
+        return restored;
+    }
 
     // The live term equal to term, or kNone.
     std::size_t findLive(const TermWord* term, std::uint64_t hash) const {
@@ -270,14 +298,13 @@ private:
 
     // Appends a term at the end of the list and queues its pairs with the
     // live terms before it; `term` must not point into the list.
-    std::size_t add(const TermWord* term, std::uint64_t hash) {
+    std::size_t add(const TermWord* term, std::uint64_t hash, std::uint64_t signals) {
         const std::size_t index = terms_.size();
         // Only a live term over the same signals can merge with this one.
-        const std::uint64_t signals = signalSetHash(term, words_);
         if (termsOverSignals_[signals]++ > 0) {
             // All hashes first, so that the look-ups do not wait on each other.
             flips_.clear();
-            forEachFlip(term, flippable_.data(), words_, hash, [&](LiteralCode code, std::uint64_t flipped) {
+            termHashes_.forEachFlip(term, flippable_.data(), hash, [&](LiteralCode code, std::uint64_t flipped) {
                 flips_.push_back(Flip{flipped, code});
             });
             for (const Flip& flip : flips_) {
@@ -291,7 +318,7 @@ private:
         live_.push_back(true);
         columns_->add(index, term);
         terms_.append(term);
-        byHash_.insert(hash, index);
+        byHash_.insert(hash, static_cast<std::uint32_t>(index));
         ++liveCount_;
         return index;
     }
@@ -299,7 +326,7 @@ private:
     void remove(std::size_t index) {
         live_[index] = false;
         --liveCount_;
-        byHash_.erase(hashes_[index], index);
+        byHash_.erase(hashes_[index], static_cast<std::uint32_t>(index));
         const auto signals = termsOverSignals_.find(signalSetHashes_[index]);
         if (--signals->second == 0) termsOverSignals_.erase(signals);
         columns_->remove(index, terms_[index]);
@@ -310,12 +337,22 @@ private:
     std::size_t merge(std::size_t first, std::size_t second) {
         // The pair differs in the two literals of one signal; the merged term has neither.
         merged_.resize(words_);
-        for (std::size_t w = 0; w < words_; ++w) merged_[w] = terms_[first][w] & terms_[second][w];
+        std::size_t changed = 0;
+        for (std::size_t w = 0; w < words_; ++w) {
+            merged_[w] = terms_[first][w] & terms_[second][w];
+            if (merged_[w] != terms_[first][w]) changed = w;
+        }
+        // Only that word's part of the hashes changes.
+        const TermWord before = terms_[first][changed];
+        const std::uint64_t hash =
+            hashes_[first] ^ termHashes_.of(before, changed) ^ termHashes_.of(merged_[changed], changed);
+        const std::uint64_t signals = signalSetHashes_[first] ^
+                                      signalHashes_.of(term_bits::signalsOf(before), changed) ^
+                                      signalHashes_.of(term_bits::signalsOf(merged_[changed]), changed);
         remove(first);
         remove(second);
-        const std::uint64_t hash = termHash(merged_.data(), words_);
         if (findLive(merged_.data(), hash) != kNone) return kNone;
-        return add(merged_.data(), hash);
+        return add(merged_.data(), hash, signals);
     }
 
     // Drops every live term that has a proper subset among the live terms.
@@ -361,13 +398,23 @@ private:
     std::vector<std::size_t> ownWords_;  // the words of the entry that hold the terms' own literals
     std::size_t words_ = 0;              // their count, the words of a term here
     TermList terms_;                     // their own literals, in list order; removed terms stay, marked not live
+    WordHashes termHashes_{0, kTermSalt};
+    WordHashes signalHashes_{0, kSignalSalt};
     std::vector<std::uint64_t> hashes_;
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash
     std::vector<TermWord> common_;  // the literals set aside, in the words of the entry
+    // A word of the entry left out: a term holds `literals` in it when it holds `fromLiteral` in its own word `fromWord`.
+    struct Restore {
+        std::size_t word;
+        TermWord literals;
+        std::size_t fromWord;
+        TermWord fromLiteral;
+    };
+    std::vector<Restore> restores_;
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
-    TermsByHash byHash_;
+    HashSlots<std::uint32_t> byHash_;  // the live terms, never more than the terms that enter
     PairQueue pairs_;
     std::optional<LiteralColumns> columns_;  // live terms only
     struct Flip {
