@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -14,6 +17,8 @@
 #include "synthesis/bounded_expansion.h"
 #include "synthesis/expansion.h"
 #include "synthesis/expansion_budget.h"
+#include "synthesis/hash_key.h"
+#include "synthesis/term_set.h"
 
 namespace {
 
@@ -589,6 +594,312 @@ TEST(Differential, SynthesisExpansionOverManySignals) {
         }
     }
     EXPECT_GT(compared, 200);
+}
+
+// Shapes that once took the expansion or the minimiser far longer than their
+// size: the reference must still be met term for term, within the budget.
+
+// A case that the budget admits and whose minimised form was compared;
+// returns the number of minimised terms.
+std::size_t minimisedLikeReference(const ExpressionPtr& expr) {
+    ReferenceRun run;
+    runAgainstReference(expr, run);
+    if (::testing::Test::HasFatalFailure()) return 0;
+    EXPECT_FALSE(run.refused);
+    EXPECT_TRUE(run.minimised);
+    return minimizeCoded(expandForMinimizer(expr, ExpansionBudget("test", true)).sop).size();
+}
+
+ExpressionPtr allOf(const std::vector<ExpressionPtr>& operands) {
+    ExpressionPtr expr = operands.front();
+    for (std::size_t i = 1; i < operands.size(); ++i) expr = And(expr, operands[i]);
+    return expr;
+}
+
+ExpressionPtr anyOf(const std::vector<ExpressionPtr>& operands) {
+    ExpressionPtr expr = operands.front();
+    for (std::size_t i = 1; i < operands.size(); ++i) expr = Or(expr, operands[i]);
+    return expr;
+}
+
+std::vector<ExpressionPtr> signalsNamed(const std::vector<std::string>& names) {
+    std::vector<ExpressionPtr> signals;
+    for (const std::string& name : names) signals.push_back(S(name));
+    return signals;
+}
+
+// prefix000, prefix001, ...: bytewise order is numeric order.
+std::vector<std::string> numbered(const std::string& prefix, int count, int from = 0) {
+    std::vector<std::string> names;
+    for (int i = from; i < from + count; ++i) {
+        names.push_back(prefix + (i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i));
+    }
+    return names;
+}
+
+// (z0 | !z0) & (z1 | !z1) & ...: terms that all merge away.
+ExpressionPtr tautologies(int count) {
+    std::vector<ExpressionPtr> factors;
+    for (const std::string& name : numbered("z", count)) factors.push_back(Or(S(name), Not(S(name))));
+    return allOf(factors);
+}
+
+// Terms of many literals that merge back to the product of the fillers,
+// beside terms of one filler each that a separator zg holds, before, among
+// or after them, with and without zg alone to absorb them.
+TEST(Differential, SynthesisExpansionOfMergingTermsBesideSeparatedFillers) {
+    const ExpressionPtr w0 = S("w0"), w1 = S("w1"), zg = S("zg");
+    struct Arrangement {
+        const char* shape;
+        std::function<ExpressionPtr(ExpressionPtr merging, ExpressionPtr separated)> build;
+        bool absorbed;  // zg alone absorbs the separated terms
+    };
+    const std::vector<Arrangement> arrangements = {
+        {"PF | Fs & zg | zg", [&](ExpressionPtr m, ExpressionPtr s) { return Or(Or(m, s), zg); }, true},
+        {"PF | Fs & zg", [&](ExpressionPtr m, ExpressionPtr s) { return Or(m, s); }, false},
+        {"Fs & zg | PF | zg", [&](ExpressionPtr m, ExpressionPtr s) { return Or(Or(s, m), zg); }, true},
+        {"Fs & zg | PF", [&](ExpressionPtr m, ExpressionPtr s) { return Or(s, m); }, false},
+        {"zg | PF | Fs & zg", [&](ExpressionPtr m, ExpressionPtr s) { return Or(Or(zg, m), s); }, true},
+        {"zg | Fs & zg | PF", [&](ExpressionPtr m, ExpressionPtr s) { return Or(zg, Or(s, m)); }, true},
+    };
+    for (const int fillers : {10, 23, 40}) {
+        const std::vector<ExpressionPtr> f = signalsNamed(numbered("f", fillers));
+        for (const int merging : {1, 3}) {
+            const ExpressionPtr p =
+                And(tautologies(merging), Or(Or(w0, And(Not(w0), w1)), And(Not(w0), Not(w1))));
+            for (const bool fillersFirst : {false, true}) {
+                const ExpressionPtr pf = fillersFirst ? And(allOf(f), p) : And(p, allOf(f));
+                for (const bool zgFirst : {false, true}) {
+                    const ExpressionPtr separated = zgFirst ? And(zg, anyOf(f)) : And(anyOf(f), zg);
+                    for (const Arrangement& arrangement : arrangements) {
+                        SCOPED_TRACE(std::string(arrangement.shape) + ", " + std::to_string(fillers) + " fillers, " +
+                                     std::to_string(merging) + " merging factors" + (fillersFirst ? ", F & P" : "") +
+                                     (zgFirst ? ", zg & Fs" : ""));
+                        const std::size_t terms = minimisedLikeReference(arrangement.build(pf, separated));
+                        if (HasFatalFailure()) return;
+                        EXPECT_EQ(terms, arrangement.absorbed ? 2u : 1u + static_cast<std::size_t>(fillers));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A non-empty set of the words' places whose xor is zero, found by Gaussian
+// elimination over GF(2): any 65 words of 64 bits hold one.
+std::vector<std::size_t> zeroXorSubset(const std::vector<std::uint64_t>& words) {
+    struct Row {
+        std::uint64_t word;
+        std::vector<bool> places;
+    };
+    std::array<std::optional<Row>, 64> byTopBit;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        Row row{words[i], std::vector<bool>(words.size())};
+        row.places[i] = true;
+        for (int bit = 63; bit >= 0 && row.word != 0; --bit) {
+            if ((row.word >> bit & 1) == 0) continue;
+            if (!byTopBit[static_cast<std::size_t>(bit)]) {
+                byTopBit[static_cast<std::size_t>(bit)] = row;
+                break;
+            }
+            const Row& pivot = *byTopBit[static_cast<std::size_t>(bit)];
+            row.word ^= pivot.word;
+            for (std::size_t k = 0; k < words.size(); ++k) row.places[k] = row.places[k] != pivot.places[k];
+        }
+        if (row.word == 0) {
+            std::vector<std::size_t> subset;
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                if (row.places[k]) subset.push_back(k);
+            }
+            return subset;
+        }
+    }
+    return {};
+}
+
+class DifferentialUnderFixedKey : public ::testing::Test {
+protected:
+    // Later tests run under a key of their own draw again, as a run would.
+    void TearDown() override {
+        std::random_device device;
+        hash_key::setForTesting((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    }
+};
+
+// Factors (X | Y) whose halves X and Y, products of disjoint signals, hash
+// alike under the key, so that every term of their product hashes alike:
+// the tables that find equal terms must still be quick and exact.
+TEST_F(DifferentialUnderFixedKey, SynthesisExpansionOfFactorsWhoseHalvesHashAlike) {
+    constexpr std::size_t kCandidates = 70;
+    struct Case {
+        std::uint64_t key;
+        int factors;
+        bool absorbed;     // & zg | zg
+        bool extrasFirst;  // the few other signals on the left
+    };
+    const Case cases[] = {
+        {0x5eed, 6, true, false}, {0x5eed, 6, false, true}, {0x5eed, 7, true, true}, {0x5eed, 8, true, false},
+        {~0ull, 6, true, true},   {~0ull, 7, false, false}, {~0ull, 8, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.key) + ", " + std::to_string(c.factors) + " factors" +
+                     (c.absorbed ? ", & zg | zg" : "") + (c.extrasFirst ? ", extras first" : ""));
+        hash_key::setForTesting(c.key);
+        // Every signal of the pool is named somewhere (those that no half
+        // takes in a term of their own), so that each one's code is its
+        // place among all the names; zg sorts last and shifts none of them.
+        const std::vector<std::string> pool = numbered("k", static_cast<int>(kCandidates) + 40 * (c.factors - 1));
+        std::vector<std::string> names = pool;
+        names.insert(names.end(), {"e0", "e1", "e2"});
+        std::sort(names.begin(), names.end());
+        auto codeOf = [&names](const std::string& name) {
+            return static_cast<LiteralCode>(2 * (std::lower_bound(names.begin(), names.end(), name) - names.begin()));
+        };
+        std::vector<bool> taken(pool.size());
+        std::vector<ExpressionPtr> factors;
+        std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> halves;
+        for (int j = 0; j < c.factors; ++j) {
+            std::vector<std::size_t> candidates;
+            for (std::size_t i = 0; i < pool.size() && candidates.size() < kCandidates; ++i) {
+                if (!taken[i]) candidates.push_back(i);
+            }
+            std::vector<std::uint64_t> hashes;
+            for (const std::size_t i : candidates) hashes.push_back(TermSet::literalHash(codeOf(pool[i])));
+            const std::vector<std::size_t> subset = zeroXorSubset(hashes);
+            ASSERT_GE(subset.size(), 2u);
+            std::vector<std::string> x, y;
+            for (std::size_t i = 0; i < subset.size(); ++i) {
+                (i % 2 == 0 ? x : y).push_back(pool[candidates[subset[i]]]);
+                taken[candidates[subset[i]]] = true;
+            }
+            factors.push_back(Or(allOf(signalsNamed(x)), allOf(signalsNamed(y))));
+            halves.emplace_back(x, y);
+        }
+        std::vector<std::string> rest;
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            if (!taken[i]) rest.push_back(pool[i]);
+        }
+        const ExpressionPtr extras = allOf(signalsNamed({"e0", "e1", "e2"}));
+        ExpressionPtr expr = c.extrasFirst ? And(extras, allOf(factors)) : And(allOf(factors), extras);
+        expr = Or(expr, allOf(signalsNamed(rest)));
+        if (c.absorbed) expr = Or(And(expr, S("zg")), S("zg"));
+
+        // The halves collide as the expansion codes them.
+        const SetExpansion expansion = expandForMinimizer(expr, ExpansionBudget("test", true));
+        for (const auto& [x, y] : halves) {
+            std::uint64_t xHash = 0, yHash = 0;
+            for (const std::string& name : x) {
+                ASSERT_EQ(expansion.signals.code(name, false), codeOf(name)) << name;
+                xHash ^= TermSet::literalHash(codeOf(name));
+            }
+            for (const std::string& name : y) {
+                ASSERT_EQ(expansion.signals.code(name, false), codeOf(name)) << name;
+                yHash ^= TermSet::literalHash(codeOf(name));
+            }
+            ASSERT_EQ(xHash, yHash);
+        }
+        const std::size_t terms = minimisedLikeReference(expr);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(terms, c.absorbed ? 1u : (std::size_t{1} << c.factors) + 1);
+    }
+}
+
+// Rounds that OR one more term onto a sum of many and AND it with a literal
+// that the new term holds: X = (X | c) & c, with c new or met before, with
+// another literal t or !t beside c, and with holders of c at both ends.
+enum class Round { Absorbing, WithT, WithNotT, BothEnds, Reusing };
+
+ExpressionPtr afterRounds(const std::vector<Round>& rounds, std::mt19937& random) {
+    std::vector<ExpressionPtr> factors;
+    for (int i = 0; i < 6; ++i) factors.push_back(Or(S("a" + std::to_string(i)), S("b" + std::to_string(i))));
+    ExpressionPtr x = allOf(factors);
+    const ExpressionPtr t = S("t"), ha = S("ha"), hb = S("hb");
+    std::vector<ExpressionPtr> used;
+    for (const Round round : rounds) {
+        ExpressionPtr c;
+        if (round == Round::Reusing && !used.empty()) {
+            c = used[std::uniform_int_distribution<std::size_t>(0, used.size() - 1)(random)];
+        } else {
+            c = S(numbered("c", 1, static_cast<int>(used.size())).front());
+            used.push_back(c);
+        }
+        switch (round) {
+            case Round::WithT:
+                x = And(Or(x, And(c, t)), c);
+                break;
+            case Round::WithNotT:
+                x = And(Or(x, And(Not(c), t)), c);
+                break;
+            case Round::BothEnds:
+                x = And(Or(Or(And(c, ha), x), And(c, hb)), c);
+                break;
+            default:
+                x = And(Or(x, c), c);
+                break;
+        }
+    }
+    return x;
+}
+
+TEST(Differential, SynthesisExpansionOfRoundsThatAbsorbOrExtendEveryTerm) {
+    constexpr int kRounds = 50;
+    std::mt19937 random(4711);
+    // Each kind alone, with the minimised size it must come to.
+    const std::pair<Round, std::size_t> alone[] = {
+        {Round::Absorbing, 1},  // the last c
+        {Round::WithT, 65},     // the last c & t, and the 64 first terms with every c
+        {Round::WithNotT, 64},  // the 64 first terms with every c
+        {Round::BothEnds, 66},  // the last c with ha and with hb, the 64 first terms with every c
+        {Round::Reusing, 1},
+    };
+    for (const auto& [round, expected] : alone) {
+        SCOPED_TRACE("round kind " + std::to_string(static_cast<int>(round)));
+        const std::size_t terms = minimisedLikeReference(afterRounds(std::vector<Round>(kRounds, round), random));
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(terms, expected);
+    }
+    for (int mix = 0; mix < 20; ++mix) {
+        SCOPED_TRACE("mix " + std::to_string(mix));
+        std::vector<Round> rounds;
+        for (int r = 0; r < kRounds; ++r) {
+            rounds.push_back(static_cast<Round>(std::uniform_int_distribution<int>(0, 4)(random)));
+        }
+        minimisedLikeReference(afterRounds(rounds, random));
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Products with a wide term of hundreds of signals, so that every term spans
+// several words: ANDed with a sum that holds it, with it and a literal or
+// its complement, with overlapping wide terms, and with a wide term that
+// holds the complement of some terms' literals.
+TEST(Differential, SynthesisExpansionOfProductsWithWideTerms) {
+    for (const int width : {100, 190, 300}) {
+        const std::vector<ExpressionPtr> s = signalsNamed(numbered("s", width));
+        auto range = [&s](int from, int to) {
+            return allOf(std::vector<ExpressionPtr>(s.begin() + from, s.begin() + to));
+        };
+        const ExpressionPtr a = range(0, width), a1 = range(0, 2 * width / 3), a2 = range(width / 3, width);
+        const ExpressionPtr g = S("g"), base = tautologies(3);
+        // The first signals and the complements of some that only a2 holds.
+        std::vector<ExpressionPtr> killing(s.begin(), s.begin() + width / 2);
+        for (int i = 2 * width / 3; i < width; i += 7) killing.push_back(Not(s[static_cast<std::size_t>(i)]));
+        const ExpressionPtr w = allOf(killing);
+        const std::pair<ExpressionPtr, std::size_t> cases[] = {
+            {And(And(base, Or(a, g)), a), 1},
+            {And(And(base, Or(a, g)), And(a, Not(g))), 1},
+            {And(And(base, Or(a1, a2)), a), 1},
+            {And(a, And(base, Or(a1, a2))), 1},
+            {And(And(base, Or(Or(a1, a2), g)), w), 2},
+            {And(w, And(base, Or(Or(a2, a1), g))), 2},
+        };
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", case " + std::to_string(i));
+            const std::size_t terms = minimisedLikeReference(cases[i].first);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(terms, cases[i].second);
+        }
+    }
 }
 
 }  // namespace
