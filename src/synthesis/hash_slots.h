@@ -1,7 +1,10 @@
 // Values by hash: open addressing over a power of two of slots, kept at most
 // half full. A value leaves by shifting the slots of its run back, so that no
 // mark of it remains. The hashes are keyed (hash_key.h), so their low bits
-// spread the values whatever the source.
+// spread the values whatever the source. A slot keeps only the low half of
+// its hash, so that twice as many fit in a cache line: a look-up may visit a
+// value whose hash differs in the high half, and callers compare what they
+// find.
 #pragma once
 
 #include <bit>
@@ -15,12 +18,15 @@ template <typename Value>
 class HashSlots {
 public:
     // Room for this many values before the slots grow.
+    static_assert(sizeof(Value) <= 4, "a slot holds a 32-bit value");
     explicit HashSlots(std::size_t values = 0) : slots_(std::bit_ceil(2 * values + 2)), mask_(slots_.size() - 1) {}
 
+    // Calls visit(value) for the values that may lie under the hash.
     template <typename Visit>
     void forEach(std::uint64_t hash, Visit&& visit) const {
-        for (std::size_t at = hash & mask_; slots_[at].value != kEmpty; at = (at + 1) & mask_) {
-            if (slots_[at].hash == hash) visit(slots_[at].value);
+        const auto low = static_cast<std::uint32_t>(hash);
+        for (std::size_t at = low & mask_; slots_[at].value != kEmpty; at = (at + 1) & mask_) {
+            if (slots_[at].hash == low) visit(slots_[at].value);
         }
     }
 
@@ -33,7 +39,7 @@ public:
     // The value must be present under this hash.
     void erase(std::uint64_t hash, Value value) {
         std::size_t hole = hash & mask_;
-        while (slots_[hole].value != value || slots_[hole].hash != hash) hole = (hole + 1) & mask_;
+        while (slots_[hole].value != value) hole = (hole + 1) & mask_;
         for (std::size_t next = (hole + 1) & mask_; slots_[next].value != kEmpty; next = (next + 1) & mask_) {
             // A slot moves into the hole unless its home lies after the hole.
             const std::size_t home = slots_[next].hash & mask_;
@@ -58,14 +64,14 @@ public:
 private:
     static constexpr Value kEmpty = std::numeric_limits<Value>::max();
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;  // its low half
         Value value = kEmpty;
     };
 
     void place(std::uint64_t hash, Value value) {
         std::size_t at = hash & mask_;
         while (slots_[at].value != kEmpty) at = (at + 1) & mask_;
-        slots_[at] = Slot{hash, value};
+        slots_[at] = Slot{static_cast<std::uint32_t>(hash), value};
     }
 
     void grow() {

@@ -62,16 +62,16 @@ public:
         return hash;
     }
 
-    // Calls visit(code, flipped) for each literal of the term within `among`,
-    // with `flipped` the hash of the term with that literal's polarity flipped.
+    // Calls visit(flipped) for each literal of the term within `among`, with
+    // `flipped` the hash of the term with that literal's polarity flipped.
     template <typename Visit>
     void forEachFlip(const TermWord* term, const TermWord* among, std::uint64_t hash, Visit&& visit) const {
         for (std::size_t w = 0; w < salts_.size(); ++w) {
             if ((term[w] & among[w]) == 0) continue;
             const std::uint64_t others = hash ^ of(term[w], w);
             for (TermWord rest = term[w] & among[w]; rest != 0; rest &= rest - 1) {
-                const auto code = static_cast<LiteralCode>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
-                visit(code, others ^ of(term[w] ^ term_bits::signalBitsOf(code), w));
+                const auto bit = static_cast<LiteralCode>(std::countr_zero(rest));
+                visit(others ^ of(term[w] ^ term_bits::signalBitsOf(bit), w));
             }
         }
     }
@@ -83,17 +83,21 @@ private:
 constexpr std::uint64_t kTermSalt = 0;
 constexpr std::uint64_t kSignalSalt = 0x5bd1e995ull;
 
-// True when a and b are equal but for the polarity of the literal `code` of b.
-bool mergeableAt(const TermWord* a, const TermWord* b, LiteralCode code, std::size_t words) {
+// True when a and b are equal but for the polarity of one signal.
+bool mergeable(const TermWord* a, const TermWord* b, std::size_t words) {
+    bool differed = false;
     for (std::size_t w = 0; w < words; ++w) {
         const TermWord differ = a[w] ^ b[w];
-        if (differ != (w == code / 64 ? term_bits::signalBitsOf(code) : 0)) return false;
+        if (differ == 0) continue;
+        // Both literals of one signal: a holds one, b the other, as no term holds both.
+        if (differed || differ != term_bits::signalBitsOf(static_cast<LiteralCode>(std::countr_zero(differ)))) return false;
+        differed = true;
     }
-    return true;
+    return differed;
 }
 
-// The mergeable pairs (i, j), i < j, in the order of i then j. A pair is
-// queued when its second term is appended, so each term's partners arrive
+// The pairs (i, j), i < j, that may merge, in the order of i then j. A pair
+// is queued when its second term is appended, so each term's partners arrive
 // in list order and a plain list per term keeps them sorted; the next pair
 // is the first live one of the first term that has partners left.
 class PairQueue {
@@ -103,7 +107,11 @@ public:
     // `second` must be the latest term of the list.
     void push(std::size_t first, std::size_t second) {
         if (partners_.size() <= first) partners_.resize(first + 1);
-        partners_[first].later.push_back(static_cast<std::uint32_t>(second));
+        Partners& partners = partners_[first];
+        const auto node = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.push_back(Node{static_cast<std::uint32_t>(second), kNone});
+        (partners.first == kNone ? partners.first : nodes_[partners.last].next) = node;
+        partners.last = node;
         if (pending_.size() <= first / 64) pending_.resize(first / 64 + 1, 0);
         pending_[first / 64] |= bitOf(first);
         lowest_ = std::min(lowest_, first / 64);
@@ -115,11 +123,12 @@ public:
             while (pending_[lowest_] != 0) {
                 const std::size_t first = lowest_ * 64 + static_cast<std::size_t>(std::countr_zero(pending_[lowest_]));
                 Partners& partners = partners_[first];
-                while (live[first] && partners.next < partners.later.size() && !live[partners.later[partners.next]]) {
-                    ++partners.next;
+                while (live[first] && partners.first != kNone && !live[nodes_[partners.first].second]) {
+                    partners.first = nodes_[partners.first].next;
                 }
-                if (live[first] && partners.next < partners.later.size()) {
-                    pair = Pair{first, partners.later[partners.next++]};
+                if (live[first] && partners.first != kNone) {
+                    pair = Pair{first, nodes_[partners.first].second};
+                    partners.first = nodes_[partners.first].next;
                     return true;
                 }
                 partners = Partners{};
@@ -130,11 +139,18 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
     static TermWord bitOf(std::size_t term) { return TermWord{1} << (term % 64); }
-    struct Partners {
-        std::vector<std::uint32_t> later;
-        std::size_t next = 0;  // the ones before are taken or removed
+    // Each term's later partners, in the order they came, as a list through nodes_.
+    struct Node {
+        std::uint32_t second;
+        std::uint32_t next;
     };
+    struct Partners {
+        std::uint32_t first = kNone;  // those before are taken or removed
+        std::uint32_t last = kNone;
+    };
+    std::vector<Node> nodes_;
     std::vector<Partners> partners_;
     std::vector<TermWord> pending_;  // one bit per term that may have partners left
     std::size_t lowest_ = 0;         // the first word of pending_ that may not be zero
@@ -228,7 +244,11 @@ public:
         while (liveCount_ > 0) {
             bool changed = false;
             std::size_t merged = kNone;
-            if (Pair pair; pairs_.pop(live_, pair)) {
+            // A pair is queued on its hashes alone and confirmed when it comes up.
+            Pair pair;
+            bool found = false;
+            while (!found && pairs_.pop(live_, pair)) found = mergeable(terms_[pair.first], terms_[pair.second], words_);
+            if (found) {
                 merged = merge(pair.first, pair.second);
                 changed = true;
             }
@@ -304,13 +324,9 @@ private:
         if (termsOverSignals_[signals]++ > 0) {
             // All hashes first, so that the look-ups do not wait on each other.
             flips_.clear();
-            termHashes_.forEachFlip(term, flippable_.data(), hash, [&](LiteralCode code, std::uint64_t flipped) {
-                flips_.push_back(Flip{flipped, code});
-            });
-            for (const Flip& flip : flips_) {
-                byHash_.forEach(flip.hash, [&](std::size_t partner) {
-                    if (mergeableAt(terms_[partner], term, flip.code, words_)) pairs_.push(partner, index);
-                });
+            termHashes_.forEachFlip(term, flippable_.data(), hash, [&](std::uint64_t flipped) { flips_.push_back(flipped); });
+            for (std::uint64_t flipped : flips_) {
+                byHash_.forEach(flipped, [&](std::size_t partner) { pairs_.push(partner, index); });
             }
         }
         hashes_.push_back(hash);
@@ -417,12 +433,8 @@ private:
     HashSlots<std::uint32_t> byHash_;  // the live terms, never more than the terms that enter
     PairQueue pairs_;
     std::optional<LiteralColumns> columns_;  // live terms only
-    struct Flip {
-        std::uint64_t hash;
-        LiteralCode code;
-    };
-    std::vector<TermWord> flippable_;  // the literals where a term may have a merge partner
-    std::vector<Flip> flips_;          // the work list of add()
+    std::vector<TermWord> flippable_;     // the literals where a term may have a merge partner
+    std::vector<std::uint64_t> flips_;  // the work list of add(): hashes of the term with a literal flipped
     std::vector<TermWord> merged_;     // the work term of merge()
 };
 

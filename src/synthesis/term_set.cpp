@@ -47,9 +47,10 @@ std::uint64_t TermSet::indexHash(Key key) const {
 const TermWord* TermSet::fullTerm(Key key) {
     const std::uint32_t since = at(key).since;
     if (since == heldAsideEnd()) return literals(key);
-    scratch_.assign(literals(key), literals(key) + words());
-    for (std::uint32_t i = since; i < heldAsideEnd(); ++i) term_bits::add(scratch_.data(), lookup_->heldAside[i]);
-    return scratch_.data();
+    std::vector<TermWord>& full = lookup_->full;
+    full.assign(literals(key), literals(key) + words());
+    for (std::uint32_t i = since; i < heldAsideEnd(); ++i) term_bits::add(full.data(), lookup_->heldAside[i]);
+    return full.data();
 }
 
 // The stored literals and the ones held aside since the entry came never
@@ -113,32 +114,58 @@ void TermSet::reserve(std::size_t terms) {
 void TermSet::buildIndex() {
     std::unordered_map<LiteralCode, std::pair<Key, Key>> heldRange;
     std::uint64_t settledHash = 0;
+    bool tracked = false;
     if (lookup_) {
         heldRange = std::move(lookup_->heldRange);
         settledHash = lookup_->settledHash;
+        tracked = lookup_->tracked;
     }
     lookup_ = std::make_unique<Lookup>();
-    lookup_->byHash = HashSlots<Key>(live_);
+    lookup_->byHash = HashSlots<std::int32_t>(live_);
     lookup_->settledHash = settledHash;
     lookup_->heldRange = std::move(heldRange);
-    lookup_->present.assign(words(), 0);
-    lookup_->common.assign(words(), ~TermWord{0});
-    lookup_->listed.assign(words(), 0);
     for (Key key = firstKey(); key < endKey(); ++key) {
-        if (at(key).live) track(key, literals(key));
+        if (at(key).live) lookup_->byHash.insert(indexHash(key), slotOf(key));
+    }
+    if (tracked) track();
+}
+
+// Notes the literals of the live entries, from the first AND with a term on:
+// a set that is only read or ORed needs none of it.
+void TermSet::track() {
+    Lookup& lookup = *lookup_;
+    lookup.tracked = true;
+    lookup.present.assign(words(), 0);
+    lookup.listed.assign(words(), 0);
+    lookup.holders.clear();
+    everyLiteralCommon();
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (at(key).live) note(key, fullTerm(key));
     }
 }
 
-// Indexes a new live entry and notes its literals.
-void TermSet::track(Key key, const TermWord* term) {
+// What an empty set holds in common: every literal, till a term comes.
+void TermSet::everyLiteralCommon() {
+    lookup_->common.assign(words(), ~TermWord{0});
+    lookup_->commonWords.resize(words());
+    for (std::size_t w = 0; w < words(); ++w) lookup_->commonWords[w] = w;
+}
+
+// Notes the literals of a live entry, which it stores or holds aside.
+void TermSet::note(Key key, const TermWord* term) {
     Lookup& lookup = *lookup_;
-    lookup.byHash.insert(indexHash(key), key);
-    for (std::size_t w = 0; w < words(); ++w) {
+    std::size_t kept = 0;
+    for (std::size_t w : lookup.commonWords) {
         lookup.common[w] &= term[w];
+        if (lookup.common[w] != 0) lookup.commonWords[kept++] = w;
+    }
+    lookup.commonWords.resize(kept);
+    for (std::size_t w = 0; w < words(); ++w) {
         if (term[w] == 0) continue;
         const TermWord fresh = term[w] & ~lookup.present[w];
         const TermWord listed = term[w] & lookup.listed[w];
         lookup.present[w] |= term[w];
+        if ((fresh | listed) == 0) continue;
         lookup.listed[w] |= fresh;
         term_bits::forEachLiteral(&fresh, 1, [&](LiteralCode bit) {
             lookup.holders[static_cast<LiteralCode>(64 * w) + bit].assign(1, key);
@@ -153,19 +180,20 @@ void TermSet::track(Key key, const TermWord* term) {
 }
 
 void TermSet::insert(Key key, const TermWord* term, std::uint64_t hash) {
-    if (live_ == 0 && lookup_) lookup_->common.assign(words(), ~TermWord{0});
+    if (live_ == 0 && lookup_ && lookup_->tracked) everyLiteralCommon();
     at(key) = Entry{store_.size(), hash, heldAsideEnd(), true};
     store_.append(term);
     ++live_;
     if (lookup_) {
-        track(key, literals(key));
+        lookup_->byHash.insert(indexHash(key), slotOf(key));
+        if (lookup_->tracked) note(key, literals(key));
     } else if (live_ > kIndexedFrom) {
         buildIndex();
     }
 }
 
 void TermSet::kill(Key key) {
-    if (lookup_) lookup_->byHash.erase(indexHash(key), key);
+    if (lookup_) lookup_->byHash.erase(indexHash(key), slotOf(key));
     at(key).live = false;
     --live_;
 }
@@ -236,10 +264,14 @@ void TermSet::andTerm(const TermWord* term) {
         andTermDirectly(term);
         return;
     }
+    if (!lookup_->tracked) track();
     // Literals that every term holds change nothing; literals that no term
     // holds in either polarity are held aside; the others need work.
-    const Lookup& lookup = *lookup_;
-    std::vector<TermWord> worked(words(), 0), aside(words(), 0);
+    Lookup& lookup = *lookup_;
+    std::vector<LiteralCode>& codes = lookup.codes;
+    std::vector<LiteralCode>& aside = lookup.aside;
+    codes.clear();
+    aside.clear();
     std::size_t workedWords = 0;
     for (std::size_t w = 0; w < words(); ++w) {
         if (term[w] == 0) continue;
@@ -248,12 +280,13 @@ void TermSet::andTerm(const TermWord* term) {
             return;
         }
         const TermWord rest = term[w] & ~lookup.common[w];
-        aside[w] = rest & ~lookup.present[w] & ~term_bits::complementsOf(lookup.present[w]);
-        worked[w] = rest & ~aside[w];
-        workedWords += worked[w] != 0;
+        const TermWord free = rest & ~lookup.present[w] & ~term_bits::complementsOf(lookup.present[w]);
+        const TermWord worked = rest & ~free;
+        const auto first = static_cast<LiteralCode>(64 * w);
+        term_bits::forEachLiteral(&free, 1, [&](LiteralCode bit) { aside.push_back(first + bit); });
+        term_bits::forEachLiteral(&worked, 1, [&](LiteralCode bit) { codes.push_back(first + bit); });
+        workedWords += worked != 0;
     }
-    std::vector<LiteralCode> codes;
-    term_bits::forEachLiteral(worked.data(), words(), [&codes](LiteralCode code) { codes.push_back(code); });
     if (!codes.empty()) {
         // Literal by literal while that touches fewer entries than a pass over all of them.
         const std::size_t pass = entries() * (1 + workedWords);
@@ -263,13 +296,16 @@ void TermSet::andTerm(const TermWord* term) {
             if (byLiteral > pass) break;
         }
         if (byLiteral > pass) {
+            std::vector<TermWord> worked(words(), 0);
+            for (LiteralCode code : codes) term_bits::add(worked.data(), code);
             andInOnePass(worked);
         } else {
-            for (LiteralCode code : codes) andLiteral(code);
+            // An AND that empties the set lets its lookup go.
+            for (std::size_t i = 0; lookup_ && i < lookup_->codes.size(); ++i) andLiteral(lookup_->codes[i]);
         }
     }
     if (live_ == 0) return;
-    term_bits::forEachLiteral(aside.data(), words(), [this](LiteralCode code) { holdAside(code); });
+    for (LiteralCode code : lookup_->aside) holdAside(code);
     compactIfSparse();
 }
 
@@ -286,6 +322,7 @@ bool TermSet::holds(Key key, LiteralCode code, std::uint32_t heldAsideAt) const 
 bool TermSet::listed(LiteralCode code) const { return term_bits::holds(lookup_->listed.data(), code); }
 
 void TermSet::unlist(LiteralCode code) {
+    if (!listed(code)) return;
     lookup_->listed[code / 64] &= ~term_bits::bitOf(code);
     lookup_->holders.erase(code);
 }
@@ -374,7 +411,7 @@ void TermSet::changeOthers(LiteralCode code) {
 // Takes the literal out of a term that holds it, before it is held aside
 // for all; of two terms that become equal the later one goes.
 void TermSet::strip(Key key, LiteralCode code) {
-    lookup_->byHash.erase(indexHash(key), key);
+    lookup_->byHash.erase(indexHash(key), slotOf(key));
     literals(key)[code / 64] &= ~term_bits::bitOf(code);
     at(key).hash ^= literalHash(code);
     const Key equal = findOther(key);
@@ -384,14 +421,14 @@ void TermSet::strip(Key key, LiteralCode code) {
         return;
     }
     if (equal != kNoKey) kill(equal);
-    lookup_->byHash.insert(indexHash(key), key);
+    lookup_->byHash.insert(indexHash(key), slotOf(key));
 }
 
 // Adds the literal to one term that holds neither it nor its complement, and
 // drops whichever of two equal sets comes later.
 void TermSet::addLiteral(Key key, LiteralCode code) {
     Lookup& lookup = *lookup_;
-    lookup.byHash.erase(indexHash(key), key);
+    lookup.byHash.erase(indexHash(key), slotOf(key));
     term_bits::add(literals(key), code);
     at(key).hash ^= literalHash(code);
     term_bits::add(lookup.present.data(), code);
@@ -407,7 +444,7 @@ void TermSet::addLiteral(Key key, LiteralCode code) {
         return;
     }
     if (equal != kNoKey) kill(equal);
-    lookup.byHash.insert(indexHash(key), key);
+    lookup.byHash.insert(indexHash(key), slotOf(key));
 }
 
 // No live term holds the literal: every one takes it, the stored literals
@@ -424,9 +461,11 @@ void TermSet::holdAside(LiteralCode code) {
 void TermSet::heldByAll(LiteralCode code) {
     Lookup& lookup = *lookup_;
     term_bits::add(lookup.present.data(), code);
+    if (lookup.common[code / 64] == 0) lookup.commonWords.push_back(code / 64);
     term_bits::add(lookup.common.data(), code);
     lookup.heldRange[code] = {firstKey(), endKey()};
-    lookup.heldRange.erase(code ^ 1u);
+    // Only a literal that some term held can have had a range.
+    if (term_bits::holds(lookup.present.data(), code ^ 1u)) lookup.heldRange.erase(code ^ 1u);
 }
 
 // The AND with many literals that many terms need: one pass over the terms
@@ -477,7 +516,7 @@ void TermSet::reindexDroppingLaterEquals() {
             at(key).live = false;
             --live_;
         } else {
-            lookup_->byHash.insert(indexHash(key), key);
+            lookup_->byHash.insert(indexHash(key), slotOf(key));
         }
     }
 }

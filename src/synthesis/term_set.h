@@ -83,6 +83,8 @@ private:
     const Entry& at(Key key) const {
         return key >= 0 ? back_[static_cast<std::size_t>(key)] : front_[static_cast<std::size_t>(-key - 1)];
     }
+    // Keys in the index; entries stay far below 2^31.
+    static std::int32_t slotOf(Key key) { return static_cast<std::int32_t>(key); }
     TermWord* literals(Key key) { return store_[at(key).slot]; }
     const TermWord* literals(Key key) const { return store_[at(key).slot]; }
 
@@ -101,7 +103,9 @@ private:
     Key findOther(Key key);
 
     void buildIndex();
-    void track(Key key, const TermWord* term);
+    void track();
+    void everyLiteralCommon();
+    void note(Key key, const TermWord* term);
     void insert(Key key, const TermWord* term, std::uint64_t hash);
     void kill(Key key);
     void clear();
@@ -134,22 +138,28 @@ private:
         // Live entries under indexHash(key): the hash of the term with every
         // literal held aside, xored with a word that only changes when the
         // literals held aside are settled, so that settling moves nothing.
-        HashSlots<Key> byHash;
+        HashSlots<std::int32_t> byHash;
         std::uint64_t settledHash = 0;
         // The literals held aside, in order, and the xor of the hashes of the first i of them.
         std::vector<LiteralCode> heldAside;
         std::vector<std::uint64_t> heldAsidePrefix{0};
         std::unordered_map<LiteralCode, std::uint32_t> heldAsideAt;
-        // Every literal that a live term holds (and maybe more), and literals
-        // that every live term holds (and maybe fewer).
+        // From the first AND with a term on: every literal that a live term
+        // holds (and maybe more), and literals that every live term holds
+        // (and maybe fewer).
+        bool tracked = false;
         std::vector<TermWord> present;
         std::vector<TermWord> common;
+        std::vector<std::size_t> commonWords;  // the words where common is not zero, and maybe more
         // The entries that hold a literal, for literals held by few: those
         // in `listed`, whose lists hold every live holder (and dead ones).
         std::vector<TermWord> listed;
         std::unordered_map<LiteralCode, std::vector<Key>> holders;
         // Per literal x, a range of keys whose live terms all hold x.
         std::unordered_map<LiteralCode, std::pair<Key, Key>> heldRange;
+        // A term completed with the literals held aside, and the work lists of andTerm.
+        std::vector<TermWord> full;
+        std::vector<LiteralCode> codes, aside;
     };
 
     std::vector<Entry> front_;  // key -1 - i at front_[i]
@@ -157,7 +167,6 @@ private:
     TermList store_;            // the literals of every entry, dead ones too until compacted
     std::size_t live_ = 0;
     std::unique_ptr<Lookup> lookup_;  // from kIndexedFrom terms on
-    std::vector<TermWord> scratch_;   // a term completed with the literals held aside
     RawSize raw_;
 };
 
