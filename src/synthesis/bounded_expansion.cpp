@@ -294,14 +294,23 @@ private:
         result.reserve(left.size() * right.size());
         left.forEach([&](const TermWord* l, std::uint64_t leftHash) {
             right.forEach([&](const TermWord* r, std::uint64_t rightHash) {
-                // The literals of both count once in the union.
-                std::uint64_t hash = leftHash ^ rightHash;
+                // The union's hash from the literals that the right adds, or
+                // from both hashes less the literals they share: whichever
+                // lie in fewer words.
+                std::size_t sharedWords = 0, addedWords = 0;
                 for (std::size_t w = 0; w < words_; ++w) {
                     scratch_[w] = l[w] | r[w];
-                    const TermWord both = l[w] & r[w];
-                    if (both != 0) hash ^= TermSet::hashOf(&both, 1, w);
+                    sharedWords += (l[w] & r[w]) != 0;
+                    addedWords += (r[w] & ~l[w]) != 0;
                 }
-                if (!term_bits::contradictory(scratch_.data(), words_)) result.append(scratch_.data(), hash);
+                if (term_bits::contradictory(scratch_.data(), words_)) return;
+                const bool fromShared = sharedWords <= addedWords;
+                std::uint64_t hash = fromShared ? leftHash ^ rightHash : leftHash;
+                for (std::size_t w = 0; w < words_; ++w) {
+                    const TermWord part = fromShared ? l[w] & r[w] : r[w] & ~l[w];
+                    if (part != 0) hash ^= TermSet::hashOf(&part, 1, w);
+                }
+                result.append(scratch_.data(), hash);
             });
         });
         return result;

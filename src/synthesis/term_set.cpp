@@ -328,15 +328,16 @@ void TermSet::unlist(LiteralCode code) {
 }
 
 // The entries to visit when the holders of the literal and of its
-// complement change; none held aside, as no listed literal is.
+// complement change: known when each is listed or held by no term. No
+// listed literal is held aside.
 std::size_t TermSet::costOfHolders(LiteralCode code) const {
-    constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
-    if (!listed(code)) return kUnknown;
-    const std::size_t holders = lookup_->holders.at(code).size();
-    const LiteralCode complement = code ^ 1u;
-    if (!term_bits::holds(lookup_->present.data(), complement)) return holders;
-    if (!listed(complement)) return kUnknown;
-    return holders + lookup_->holders.at(complement).size();
+    std::size_t cost = 0;
+    for (const LiteralCode literal : {code, code ^ 1u}) {
+        if (!term_bits::holds(lookup_->present.data(), literal)) continue;
+        if (!listed(literal)) return std::numeric_limits<std::size_t>::max();
+        cost += lookup_->holders.at(literal).size();
+    }
+    return cost;
 }
 
 // The entries to visit when the terms that lack the literal change.
@@ -359,9 +360,41 @@ void TermSet::andLiteral(LiteralCode code) {
         holdAside(code);
     } else if (costOfHolders(code) <= costOfOthers(code)) {
         changeHolders(code);
-    } else {
+    } else if (lookup.heldRange.count(code) != 0) {
         changeOthers(code);
+    } else {
+        changeFewerSide(code);
     }
+}
+
+// Neither the holders of the literal nor the terms that lack it are known:
+// one look at every entry finds both, and the fewer change. Without a range
+// known to hold it, no live term holds the literal as one held aside.
+void TermSet::changeFewerSide(LiteralCode code) {
+    const LiteralCode complement = code ^ 1u;
+    const std::uint32_t complementAt = heldAsideAt(complement);
+    std::vector<Key> holders, others;
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (!at(key).live) continue;
+        if (term_bits::holds(literals(key), code)) {
+            holders.push_back(key);
+        } else if (holds(key, complement, complementAt)) {
+            kill(key);
+        } else {
+            others.push_back(key);
+        }
+    }
+    if (holders.size() <= others.size()) {
+        for (Key key : holders) {
+            if (at(key).live) strip(key, code);
+        }
+        if (live_ > 0) holdAside(code);
+        return;
+    }
+    for (Key key : others) {
+        if (at(key).live) addLiteral(key, code);
+    }
+    if (live_ > 0) heldByAll(code);
 }
 
 // Few terms hold the literal or its complement: the holders of the
@@ -374,9 +407,11 @@ void TermSet::changeHolders(LiteralCode code) {
             if (at(key).live && term_bits::holds(literals(key), complement)) kill(key);
         }
     }
-    const std::vector<Key> holders = lookup_->holders.at(code);
-    for (Key key : holders) {
-        if (at(key).live && term_bits::holds(literals(key), code)) strip(key, code);
+    if (term_bits::holds(lookup_->present.data(), code)) {
+        const std::vector<Key> holders = lookup_->holders.at(code);
+        for (Key key : holders) {
+            if (at(key).live && term_bits::holds(literals(key), code)) strip(key, code);
+        }
     }
     if (live_ > 0) holdAside(code);
 }

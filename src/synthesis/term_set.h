@@ -122,6 +122,7 @@ private:
     void andLiteral(LiteralCode code);
     void changeHolders(LiteralCode code);
     void changeOthers(LiteralCode code);
+    void changeFewerSide(LiteralCode code);
     void strip(Key key, LiteralCode code);
     void addLiteral(Key key, LiteralCode code);
     void holdAside(LiteralCode code);
