@@ -83,14 +83,18 @@ private:
 constexpr std::uint64_t kTermSalt = 0;
 constexpr std::uint64_t kSignalSalt = 0x5bd1e995ull;
 
-// True when a and b are equal but for the polarity of one signal.
-bool mergeable(const TermWord* a, const TermWord* b, std::size_t words) {
+// True when a and b are equal but for the polarity of one signal whose
+// literals are both in `flippable`.
+bool mergeable(const TermWord* a, const TermWord* b, const TermWord* flippable, std::size_t words) {
     bool differed = false;
     for (std::size_t w = 0; w < words; ++w) {
         const TermWord differ = a[w] ^ b[w];
         if (differ == 0) continue;
         // Both literals of one signal: a holds one, b the other, as no term holds both.
-        if (differed || differ != term_bits::signalBitsOf(static_cast<LiteralCode>(std::countr_zero(differ)))) return false;
+        if (differed || differ != term_bits::signalBitsOf(static_cast<LiteralCode>(std::countr_zero(differ))) ||
+            (differ & ~flippable[w]) != 0) {
+            return false;
+        }
         differed = true;
     }
     return differed;
@@ -196,7 +200,7 @@ public:
             keptAt[w] = ownWords_.size();
             if (!restored[w]) ownWords_.push_back(candidateWords[w]);
         }
-        for (Restore& restore : restores_) restore.fromWord = keptAt[restore.fromWord];
+        for (LiteralClasses::Repeat& restore : restores_) restore.fromWord = keptAt[restore.fromWord];
         words_ = ownWords_.size();
         termHashes_ = WordHashes(words_, kTermSalt);
         signalHashes_ = WordHashes(words_, kSignalSalt);
@@ -222,7 +226,7 @@ public:
         // show it.
         flippable_ = keptWords(classes.loneLiterals());
         for (std::size_t w = 0; w < words_; ++w) flippable_[w] &= term_bits::complementsOf(literals[w]);
-        for (const Restore& restore : restores_) {
+        for (const LiteralClasses::Repeat& restore : restores_) {
             flippable_[restore.fromWord] &= ~(restore.fromLiteral | term_bits::complementsOf(restore.fromLiteral));
         }
 
@@ -244,10 +248,14 @@ public:
         while (liveCount_ > 0) {
             bool changed = false;
             std::size_t merged = kNone;
-            // A pair is queued on its hashes alone and confirmed when it comes up.
+            // A pair is queued on its hashes alone and confirmed when it
+            // comes up. The literals of a word left out differ where a
+            // literal that is not flippable differs, which these terms show.
             Pair pair;
             bool found = false;
-            while (!found && pairs_.pop(live_, pair)) found = mergeable(terms_[pair.first], terms_[pair.second], words_);
+            while (!found && pairs_.pop(live_, pair)) {
+                found = mergeable(terms_[pair.first], terms_[pair.second], flippable_.data(), words_);
+            }
             if (found) {
                 merged = merge(pair.first, pair.second);
                 changed = true;
@@ -276,7 +284,7 @@ private:
             TermWord* term = result.appendEmpty();
             std::copy(common_.begin(), common_.end(), term);
             for (std::size_t w = 0; w < words_; ++w) term[ownWords_[w]] |= terms_[i][w];
-            for (const Restore& restore : restores_) {
+            for (const LiteralClasses::Repeat& restore : restores_) {
                 if ((terms_[i][restore.fromWord] & restore.fromLiteral) != 0) term[restore.word] |= restore.literals;
             }
         }
@@ -302,7 +310,10 @@ private:
             }
         }
         for (const LiteralClasses::Repeat& repeat : repeats) {
-            if (restored[repeat.word]) restores_.push_back(Restore{candidateWords[repeat.word], repeat.literals, repeat.fromWord, repeat.fromLiteral});
+            if (restored[repeat.word]) {
+                restores_.push_back(LiteralClasses::Repeat{candidateWords[repeat.word], repeat.literals, repeat.fromWord,
+                                                           repeat.fromLiteral});
+            }
         }
         return restored;
     }
@@ -420,14 +431,9 @@ private:
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash
     std::vector<TermWord> common_;  // the literals set aside, in the words of the entry
-    // A word of the entry left out: a term holds `literals` in it when it holds `fromLiteral` in its own word `fromWord`.
-    struct Restore {
-        std::size_t word;
-        TermWord literals;
-        std::size_t fromWord;
-        TermWord fromLiteral;
-    };
-    std::vector<Restore> restores_;
+    // Parts of the words of the entry left out: a term holds `literals` in
+    // its entry word `word` when it holds `fromLiteral` in its own word `fromWord`.
+    std::vector<LiteralClasses::Repeat> restores_;
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
     HashSlots<std::uint32_t> byHash_;  // the live terms, never more than the terms that enter

@@ -177,6 +177,45 @@ TEST(Differential, MinimizerMatchesReferenceWhenTermsShareLiterals) {
     }
 }
 
+// Blocks of literals that span several words and that the terms hold all or
+// none of, beside a signal that comes with the block in one polarity and
+// without it in the other: the terms on either side of that signal differ
+// in the block too, so they must never merge, whatever the minimiser leaves
+// out of its own words. Literals that every term holds fill the first word
+// now and then, so that the signal is alone there and the block starts on
+// the next word.
+TEST(Differential, MinimizerMatchesReferenceWhereBlocksSpanWords) {
+    std::mt19937 random(1701);
+    auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    for (int round = 0; round < 300; ++round) {
+        const int zs = 1 + below(4);
+        RawTerm block;
+        for (int i = 0, width = 40 + below(200); i < width; ++i) {
+            block.push_back(RawLiteral{"b" + std::to_string(1000 + i), below(6) == 0});
+        }
+        RawTerm everywhere;
+        if (below(2) == 0) {
+            for (int i = 0; i < 32 - zs - 1; ++i) everywhere.push_back(RawLiteral{"a5" + std::to_string(10 + i), false});
+        }
+        // The signal beside the block sorts before it, after it, or among it.
+        const std::string beside = below(2) == 0 ? "a" : below(2) == 0 ? "c" : "b1000x";
+        RawSop sum;
+        for (int value = 0; value < (1 << zs); ++value) {
+            RawTerm z = everywhere;
+            for (int bit = 0; bit < zs; ++bit) z.push_back(RawLiteral{"a" + std::to_string(bit), ((value >> bit) & 1) == 0});
+            RawTerm with = z;
+            with.push_back(RawLiteral{beside, false});
+            with.insert(with.end(), block.begin(), block.end());
+            RawTerm without = z;
+            without.push_back(RawLiteral{beside, true});
+            if (below(4) != 0) sum.push_back(with);
+            if (below(4) != 0) sum.push_back(without);
+        }
+        std::shuffle(sum.begin(), sum.end(), random);
+        ASSERT_EQ(show(minimizeSumOfProducts(sum)), show(reference::minimize(sum))) << show(sum);
+    }
+}
+
 TEST(Differential, ExpansionMatchesReferenceOnRandomExpressions) {
     RandomSops random(4242);
     int compared = 0;
