@@ -417,7 +417,7 @@ void TermSet::changeHolders(LiteralCode code) {
 }
 
 // Many terms hold the literal: the others take it, or go when they hold its
-// complement. Only entries outside a range known to hold it are visited.
+// complement. Only entries outside the range known to hold it are visited.
 void TermSet::changeOthers(LiteralCode code) {
     const LiteralCode complement = code ^ 1u;
     const std::uint32_t codeAt = heldAsideAt(code);
@@ -432,14 +432,9 @@ void TermSet::changeOthers(LiteralCode code) {
             }
         }
     };
-    const auto range = lookup_->heldRange.find(code);
-    if (range == lookup_->heldRange.end()) {
-        visit(firstKey(), endKey());
-    } else {
-        const auto [heldFirst, heldEnd] = range->second;
-        visit(firstKey(), heldFirst);
-        visit(heldEnd, endKey());
-    }
+    const auto [heldFirst, heldEnd] = lookup_->heldRange.at(code);
+    visit(firstKey(), heldFirst);
+    visit(heldEnd, endKey());
     if (live_ > 0) heldByAll(code);
 }
 

@@ -913,13 +913,15 @@ TEST(Differential, SynthesisExpansionOfRoundsThatAbsorbOrExtendEveryTerm) {
 // its complement, with overlapping wide terms, and with a wide term that
 // holds the complement of some terms' literals.
 TEST(Differential, SynthesisExpansionOfProductsWithWideTerms) {
-    for (const int width : {100, 190, 300}) {
+    // Three tautologies keep the sums small enough to be ANDed term by term;
+    // five make them large enough to be ANDed in one pass.
+    for (const auto& [width, factors] : {std::pair{100, 3}, {190, 3}, {300, 3}, {100, 5}, {300, 5}}) {
         const std::vector<ExpressionPtr> s = signalsNamed(numbered("s", width));
         auto range = [&s](int from, int to) {
             return allOf(std::vector<ExpressionPtr>(s.begin() + from, s.begin() + to));
         };
         const ExpressionPtr a = range(0, width), a1 = range(0, 2 * width / 3), a2 = range(width / 3, width);
-        const ExpressionPtr g = S("g"), base = tautologies(3);
+        const ExpressionPtr g = S("g"), base = tautologies(factors);
         // The first signals and the complements of some that only a2 holds.
         std::vector<ExpressionPtr> killing(s.begin(), s.begin() + width / 2);
         for (int i = 2 * width / 3; i < width; i += 7) killing.push_back(Not(s[static_cast<std::size_t>(i)]));
@@ -933,7 +935,8 @@ TEST(Differential, SynthesisExpansionOfProductsWithWideTerms) {
             {And(w, And(base, Or(Or(a2, a1), g))), 2},
         };
         for (std::size_t i = 0; i < std::size(cases); ++i) {
-            SCOPED_TRACE("width " + std::to_string(width) + ", case " + std::to_string(i));
+            SCOPED_TRACE("width " + std::to_string(width) + ", factors " + std::to_string(factors) + ", case " +
+                         std::to_string(i));
             const std::size_t terms = minimisedLikeReference(cases[i].first);
             if (HasFatalFailure()) return;
             EXPECT_EQ(terms, cases[i].second);
