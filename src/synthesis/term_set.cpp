@@ -40,9 +40,13 @@ std::uint64_t TermSet::heldAsideHash(std::uint32_t from) const {
 
 std::uint64_t TermSet::fullHash(Key key) const { return at(key).hash ^ heldAsideHash(at(key).since); }
 
-std::uint64_t TermSet::indexHash(Key key) const {
-    return at(key).hash ^ lookup_->heldAsidePrefix[at(key).since] ^ lookup_->settledHash;
+// Where the index keeps a term whose hash, with its literals held aside, is
+// `fullHash`: the same place while more literals are held aside.
+std::uint64_t TermSet::indexHashOf(std::uint64_t fullHash) const {
+    return fullHash ^ lookup_->heldAsidePrefix.back() ^ lookup_->settledHash;
 }
+
+std::uint64_t TermSet::indexHash(Key key) const { return indexHashOf(fullHash(key)); }
 
 const TermWord* TermSet::fullTerm(Key key) {
     const std::uint32_t since = at(key).since;
@@ -77,8 +81,7 @@ TermSet::Key TermSet::find(const TermWord* term, std::uint64_t hash) const {
         }
         return found;
     }
-    const std::uint64_t search = hash ^ lookup_->heldAsidePrefix.back() ^ lookup_->settledHash;
-    lookup_->byHash.forEach(search, [&](Key key) {
+    lookup_->byHash.forEach(indexHashOf(hash), [&](Key key) {
         if (found == kNoKey && equalTo(key, term)) found = key;
     });
     return found;
@@ -88,8 +91,7 @@ TermSet::Key TermSet::find(const TermWord* term, std::uint64_t hash) const {
 TermSet::Key TermSet::findOther(Key key) {
     Key found = kNoKey;
     const TermWord* term = nullptr;
-    const std::uint64_t search = fullHash(key) ^ lookup_->heldAsidePrefix.back() ^ lookup_->settledHash;
-    lookup_->byHash.forEach(search, [&](Key other) {
+    lookup_->byHash.forEach(indexHash(key), [&](Key other) {
         if (found != kNoKey) return;
         if (at(other).since == at(key).since) {
             if (term_bits::equal(literals(other), literals(key), words())) found = other;
@@ -347,20 +349,12 @@ std::size_t TermSet::costOfOthers(LiteralCode code) const {
     return static_cast<std::size_t>((range->second.first - firstKey()) + (endKey() - range->second.second));
 }
 
+// A literal that some term holds, in either polarity.
 void TermSet::andLiteral(LiteralCode code) {
-    if (live_ == 0) return;
-    const Lookup& lookup = *lookup_;
-    const LiteralCode complement = code ^ 1u;
-    if (term_bits::holds(lookup.common.data(), code)) return;
-    if (term_bits::holds(lookup.common.data(), complement)) {
-        clear();
-        return;
-    }
-    if (!term_bits::holds(lookup.present.data(), code) && !term_bits::holds(lookup.present.data(), complement)) {
-        holdAside(code);
-    } else if (costOfHolders(code) <= costOfOthers(code)) {
+    if (live_ == 0 || term_bits::holds(lookup_->common.data(), code)) return;
+    if (costOfHolders(code) <= costOfOthers(code)) {
         changeHolders(code);
-    } else if (lookup.heldRange.count(code) != 0) {
+    } else if (lookup_->heldRange.count(code) != 0) {
         changeOthers(code);
     } else {
         changeFewerSide(code);

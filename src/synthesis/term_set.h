@@ -95,6 +95,7 @@ private:
     // Lookup by hash and equality, on the terms as they are with the literals held aside.
     std::uint32_t heldAsideEnd() const;
     std::uint64_t heldAsideHash(std::uint32_t from) const;
+    std::uint64_t indexHashOf(std::uint64_t fullHash) const;
     std::uint64_t indexHash(Key key) const;
     std::uint64_t fullHash(Key key) const;
     const TermWord* fullTerm(Key key);
