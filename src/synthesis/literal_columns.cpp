@@ -146,7 +146,9 @@ bool LiteralColumns::andBits(const TermWord* bits) {
     // Each block left holds a candidate, so only a few blocks can hold few.
     if (kept > kConfirmedAlone) return false;
     std::size_t left = 0;
-    for (std::size_t b : activeBlocks_) left += static_cast<std::size_t>(std::popcount(candidates_[b]));
+    for (std::size_t b : activeBlocks_) {
+        for (TermWord rest = candidates_[b]; rest != 0 && left <= kConfirmedAlone; rest &= rest - 1) ++left;
+    }
     return left <= kConfirmedAlone;
 }
 
@@ -161,14 +163,14 @@ void LiteralColumns::confirm(std::size_t candidate, const TermWord* term, const 
 
 void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, std::vector<std::size_t>& found) {
     const TermWord* term = terms[position];
-    const Column* rarest = nullptr;
-    forEachColumn(term, [&](const Column& column) {
-        if (rarest == nullptr || column.count < rarest->count) rarest = &column;
-    });
+    byCount_.clear();
+    forEachColumn(term, [&](const Column& column) { byCount_.push_back(&column); });
+    std::sort(byCount_.begin(), byCount_.end(), [](const Column* a, const Column* b) { return a->count < b->count; });
     heldWords_.clear();
     for (std::size_t w = 0; w < words_; ++w) {
         if (term[w] != 0) heldWords_.push_back(w);
     }
+    const Column* rarest = byCount_.empty() ? nullptr : byCount_.front();
     if (rarest != nullptr && rarest->bits == kListed) {
         for (std::size_t other : rarest->listed) {
             if (other != position && live(other)) confirm(other, term, terms, found);
@@ -179,20 +181,15 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
     // With no literal that has a column, every live term is a candidate.
     const TermWord* first = rarest == nullptr ? live_.data() : bits_.data() + rarest->bits;
     const std::size_t blocks = (terms.size() + 63) / 64;
+    std::copy(first, first + blocks, candidates_.begin());
+    candidates_[position / 64] &= ~positionBit(position);
     activeBlocks_.clear();
     for (std::size_t b = 0; b < blocks; ++b) {
-        candidates_[b] = first[b];
-        if (b == position / 64) candidates_[b] &= ~positionBit(position);
         if (candidates_[b] != 0) activeBlocks_.push_back(b);
     }
     // Then the others that have bits, the rarest first, till few candidates are left.
-    byCount_.clear();
-    forEachColumn(term, [&](const Column& column) {
-        if (&column != rarest && column.bits != kListed) byCount_.push_back(&column);
-    });
-    std::sort(byCount_.begin(), byCount_.end(), [](const Column* a, const Column* b) { return a->count < b->count; });
-    for (const Column* column : byCount_) {
-        if (activeBlocks_.empty() || andBits(bits_.data() + column->bits)) break;
+    for (std::size_t c = 1; c < byCount_.size() && !activeBlocks_.empty(); ++c) {
+        if (byCount_[c]->bits != kListed && andBits(bits_.data() + byCount_[c]->bits)) break;
     }
     for (std::size_t b : activeBlocks_) {
         for (TermWord rest = candidates_[b]; rest != 0; rest &= rest - 1) {
