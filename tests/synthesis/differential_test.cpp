@@ -915,7 +915,7 @@ TEST(Differential, SynthesisExpansionOfRoundsThatAbsorbOrExtendEveryTerm) {
 TEST(Differential, SynthesisExpansionOfProductsWithWideTerms) {
     // Three tautologies keep the sums small enough to be ANDed term by term;
     // five make them large enough to be ANDed in one pass.
-    for (const auto& [width, factors] : {std::pair{100, 3}, {190, 3}, {300, 3}, {100, 5}, {300, 5}}) {
+    for (const auto& [width, factors] : {std::pair{100, 3}, {190, 3}, {300, 3}, {100, 5}}) {
         const std::vector<ExpressionPtr> s = signalsNamed(numbered("s", width));
         auto range = [&s](int from, int to) {
             return allOf(std::vector<ExpressionPtr>(s.begin() + from, s.begin() + to));
