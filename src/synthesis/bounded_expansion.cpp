@@ -27,7 +27,9 @@ public:
           words_(signals.termWords()),
           marks_(2 * plan.signalNames.size()),
           slots_(plan.nodes.size(), kNoSlot),
-          scratch_(words_) {
+          scratch_(words_),
+          shared_(words_),
+          added_(words_) {
         codes_.reserve(plan.signalNames.size());
         for (const std::string& name : plan.signalNames) codes_.push_back(signals.code(name, false));
     }
@@ -298,17 +300,29 @@ private:
                 // from both hashes less the literals they share: whichever
                 // lie in fewer words.
                 std::size_t sharedWords = 0, addedWords = 0;
+                TermWord contradictions = 0;
                 for (std::size_t w = 0; w < words_; ++w) {
-                    scratch_[w] = l[w] | r[w];
+                    const TermWord both = l[w] | r[w];
+                    scratch_[w] = both;
+                    contradictions |= both & (both >> 1) & term_bits::kPlainLiterals;
+                    shared_[sharedWords] = w;
                     sharedWords += (l[w] & r[w]) != 0;
+                    added_[addedWords] = w;
                     addedWords += (r[w] & ~l[w]) != 0;
                 }
-                if (term_bits::contradictory(scratch_.data(), words_)) return;
-                const bool fromShared = sharedWords <= addedWords;
-                std::uint64_t hash = fromShared ? leftHash ^ rightHash : leftHash;
-                for (std::size_t w = 0; w < words_; ++w) {
-                    const TermWord part = fromShared ? l[w] & r[w] : r[w] & ~l[w];
-                    if (part != 0) hash ^= TermSet::hashOf(&part, 1, w);
+                if (contradictions != 0) return;
+                std::uint64_t hash = leftHash;
+                if (sharedWords <= addedWords) {
+                    hash ^= rightHash;
+                    for (std::size_t k = 0; k < sharedWords; ++k) {
+                        const TermWord part = l[shared_[k]] & r[shared_[k]];
+                        hash ^= TermSet::hashOf(&part, 1, shared_[k]);
+                    }
+                } else {
+                    for (std::size_t k = 0; k < addedWords; ++k) {
+                        const TermWord part = r[added_[k]] & ~l[added_[k]];
+                        hash ^= TermSet::hashOf(&part, 1, added_[k]);
+                    }
                 }
                 result.append(scratch_.data(), hash);
             });
@@ -476,6 +490,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> slots_;      // per node, its holder while some parent has yet to take it
     std::vector<TermWord> scratch_;         // a term being built
+    std::vector<std::size_t> shared_, added_;  // the words where a product's terms share literals, or the right adds some
 };
 
 }  // namespace

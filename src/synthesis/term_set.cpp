@@ -552,11 +552,16 @@ void TermSet::settle() {
     Lookup& lookup = *lookup_;
     const auto end = static_cast<std::uint32_t>(lookup.heldAside.size());
     std::vector<Key> waiting;
+    bool oneSince = true;
     for (Key key = firstKey(); key < endKey(); ++key) {
-        if (at(key).live && at(key).since < end) waiting.push_back(key);
+        if (!at(key).live || at(key).since == end) continue;
+        oneSince = oneSince && (waiting.empty() || at(key).since == at(waiting.front()).since);
+        waiting.push_back(key);
     }
     // The latest first, so that the literals held aside since each one gather as the walk goes back.
-    std::sort(waiting.begin(), waiting.end(), [this](Key a, Key b) { return at(a).since > at(b).since; });
+    if (!oneSince) {
+        std::sort(waiting.begin(), waiting.end(), [this](Key a, Key b) { return at(a).since > at(b).since; });
+    }
     std::vector<TermWord> gathered(words(), 0);
     std::vector<std::size_t> touched;
     std::uint32_t from = end;
