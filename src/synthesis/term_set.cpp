@@ -172,12 +172,7 @@ void TermSet::note(Key key, const TermWord* term) {
         term_bits::forEachLiteral(&fresh, 1, [&](LiteralCode bit) {
             lookup.holders[static_cast<LiteralCode>(64 * w) + bit].assign(1, key);
         });
-        term_bits::forEachLiteral(&listed, 1, [&](LiteralCode bit) {
-            const LiteralCode code = static_cast<LiteralCode>(64 * w) + bit;
-            std::vector<Key>& holders = lookup.holders[code];
-            holders.push_back(key);
-            if (holders.size() > kListedHolders) unlist(code);
-        });
+        term_bits::forEachLiteral(&listed, 1, [&](LiteralCode bit) { listHolder(static_cast<LiteralCode>(64 * w) + bit, key); });
     }
 }
 
@@ -438,6 +433,23 @@ void TermSet::strip(Key key, LiteralCode code) {
     lookup_->byHash.erase(indexHash(key), slotOf(key));
     literals(key)[code / 64] &= ~term_bits::bitOf(code);
     at(key).hash ^= literalHash(code);
+    reindexChanged(key);
+}
+
+// Adds the literal to one term that holds neither it nor its complement, and
+// drops whichever of two equal sets comes later.
+void TermSet::addLiteral(Key key, LiteralCode code) {
+    lookup_->byHash.erase(indexHash(key), slotOf(key));
+    term_bits::add(literals(key), code);
+    at(key).hash ^= literalHash(code);
+    term_bits::add(lookup_->present.data(), code);
+    if (listed(code)) listHolder(code, key);
+    reindexChanged(key);
+}
+
+// An entry taken out of the index to change its literals goes back, unless
+// an earlier entry now equals it; a later one that equals it goes.
+void TermSet::reindexChanged(Key key) {
     const Key equal = findOther(key);
     if (equal != kNoKey && equal < key) {
         at(key).live = false;
@@ -448,27 +460,10 @@ void TermSet::strip(Key key, LiteralCode code) {
     lookup_->byHash.insert(indexHash(key), slotOf(key));
 }
 
-// Adds the literal to one term that holds neither it nor its complement, and
-// drops whichever of two equal sets comes later.
-void TermSet::addLiteral(Key key, LiteralCode code) {
-    Lookup& lookup = *lookup_;
-    lookup.byHash.erase(indexHash(key), slotOf(key));
-    term_bits::add(literals(key), code);
-    at(key).hash ^= literalHash(code);
-    term_bits::add(lookup.present.data(), code);
-    if (listed(code)) {
-        std::vector<Key>& holders = lookup.holders.at(code);
-        holders.push_back(key);
-        if (holders.size() > kListedHolders) unlist(code);
-    }
-    const Key equal = findOther(key);
-    if (equal != kNoKey && equal < key) {
-        at(key).live = false;
-        --live_;
-        return;
-    }
-    if (equal != kNoKey) kill(equal);
-    lookup.byHash.insert(indexHash(key), slotOf(key));
+void TermSet::listHolder(LiteralCode code, Key key) {
+    std::vector<Key>& holders = lookup_->holders.at(code);
+    holders.push_back(key);
+    if (holders.size() > kListedHolders) unlist(code);
 }
 
 // No live term holds the literal: every one takes it, the stored literals

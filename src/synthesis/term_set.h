@@ -126,6 +126,8 @@ private:
     void changeFewerSide(LiteralCode code);
     void strip(Key key, LiteralCode code);
     void addLiteral(Key key, LiteralCode code);
+    void reindexChanged(Key key);
+    void listHolder(LiteralCode code, Key key);
     void holdAside(LiteralCode code);
     void andInOnePass(const std::vector<TermWord>& term);
     void reindexDroppingLaterEquals();
