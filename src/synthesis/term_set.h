@@ -13,8 +13,9 @@
 // only when it is read or compared. So a chain of such ANDs costs one pass
 // over the terms, not one per literal, and the ORs between them add terms
 // without a pass. An AND with a literal that some terms hold changes those
-// few, and the holders of its complement, and holds the literal aside for the
-// rest; where the terms to change are many, one pass takes the whole AND.
+// few and the holders of its complement, and holds the literal aside for the
+// rest, or else changes the terms that lack it; where many literals need
+// such work, one pass over the terms takes the whole AND.
 #pragma once
 
 #include <cstdint>
