@@ -13,11 +13,12 @@
 // - Two normalised terms merge exactly when they agree everywhere but in the
 //   polarity of one literal, so a term's partners are found by hashing it
 //   with one literal flipped, among the literals that may have a partner
-//   (LiteralClasses). Every mergeable pair of live terms is kept in a queue
-//   ordered by list position; the first live pair is the one to merge.
+//   (LiteralClasses). Every pair that the hashes find is kept in a queue
+//   ordered by list position; the first live pair that merges is the one.
 // Hashes only find candidates: every match is confirmed on the literals. The
 // supersets of a term are found through the live terms that hold each of its
-// literals (LiteralColumns).
+// literals (LiteralColumns). Words whose literals a literal of an earlier
+// word stands for are left out and restored at the end.
 // A term's hash is the xor of one word per nonzero word of its set, so that
 // flipping or adding a literal changes it in one step.
 #include <algorithm>
