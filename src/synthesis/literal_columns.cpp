@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "synthesis/hash_key.h"
+#include "ir/hash_key.h"
 
 namespace {
 

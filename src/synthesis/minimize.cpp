@@ -32,7 +32,7 @@
 
 #include "synthesis/coded_sop.h"
 #include "synthesis/expansion.h"
-#include "synthesis/hash_key.h"
+#include "ir/hash_key.h"
 #include "synthesis/hash_slots.h"
 #include "synthesis/literal_columns.h"
 

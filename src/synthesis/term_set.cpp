@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "synthesis/hash_key.h"
+#include "ir/hash_key.h"
 
 std::uint64_t TermSet::literalHash(LiteralCode code) { return hash_key::keyed(code); }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "driver/compile.h"
-#include "synthesis/hash_key.h"
+#include "ir/hash_key.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include "synthesis/bounded_expansion.h"
 #include "synthesis/expansion.h"
 #include "synthesis/expansion_budget.h"
-#include "synthesis/hash_key.h"
+#include "ir/hash_key.h"
 #include "synthesis/term_set.h"
 
 namespace {

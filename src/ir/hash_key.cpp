@@ -1,4 +1,4 @@
-#include "synthesis/hash_key.h"
+#include "ir/hash_key.h"
 
 #include <chrono>
 #include <random>
