@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "atf_architecture/atf1502_chip.h"
 #include "atf_bitstream/atf1502_fuse_map.h"
 #include "atf_architecture/atf1502_lab.h"
 #include "devices/atf1502_device.h"
 #include "fusedb/atf1502_fuse_database.h"
+#include "ir/hash_key.h"
 #include "ir/sop.h"
 
-using ATF1502UimMap = std::unordered_map<std::string, std::int32_t>;
+using ATF1502UimMap = NameMap<std::string, std::int32_t>;
 
 // Options of a macrocell on a JTAG pin, in the order they are applied; they
 // write all 24 of its configuration fuses.

@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "devices/device_model.h"
+#include "ir/design.h"
+#include "ir/hash_key.h"
 #include "ir/sop.h"
 
-struct Design;
-struct Expression;
 struct Netlist;
 struct NetlistPin;
 
@@ -23,9 +22,9 @@ enum class GalMode : std::int32_t { SIMPLE = 0, COMPLEX = 1, REGISTERED = 2 };
 // A GAL fuse array: exactly the device's fuse count of bits.
 using GalFuseArray = std::vector<bool>;
 // Signal name to its netlist pin (the first pin of that name).
-using GalPinMap = std::unordered_map<std::string, NetlistPin>;
+using GalPinMap = NameMap<std::string, NetlistPin>;
 // Signal name to the even AND-array column that carries it.
-using GalColumnMap = std::unordered_map<std::string, std::int32_t>;
+using GalColumnMap = NameMap<std::string, std::int32_t>;
 
 class GAL16V8Device : public DeviceModel {
 public:
@@ -70,9 +69,9 @@ public:
     // --- subset check (src/devices) ---
     static void validateSubset(const Design& design);
     // What the subset check knows while it walks the equations: the pins by
-    // name, the mode, and the outputs that each equation target reads.
+    // name, the mode, and the expressions of each equation target.
     struct DependencyScan;
-    static void collectDependencies(const Expression* expr, const std::string& target, DependencyScan& scan);
+    static void collectDependencies(const ExpressionPtr& expr, const std::string& target, DependencyScan& scan);
 
     // --- modes, encoding and JEDEC (src/gal) ---
     static GalFuseArray encode(const Netlist& netlist);

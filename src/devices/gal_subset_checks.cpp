@@ -5,12 +5,13 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "devices/gal_devices.h"
 #include "ir/design.h"
+#include "ir/hash_key.h"
 
 namespace {
 
@@ -39,14 +40,16 @@ bool anyPinRegistered(const Design& design) {
 
 bool isInput(const PinDecl& pin) { return pin.direction == PinDirection::INPUT; }
 
+using EquationCounts = NameMap<std::string_view, std::size_t>;
+
 // Counted once, so that a design with many pins is not quadratic.
-std::unordered_map<std::string, std::size_t> plainEquationCounts(const Design& design) {
-    std::unordered_map<std::string, std::size_t> counts;
+EquationCounts plainEquationCounts(const Design& design) {
+    EquationCounts counts;
     for (const Equation& equation : design.equations) ++counts[equation.target];
     return counts;
 }
 
-bool hasExactlyOneEquation(const std::unordered_map<std::string, std::size_t>& counts, const std::string& name) {
+bool hasExactlyOneEquation(const EquationCounts& counts, const std::string& name) {
     const auto found = counts.find(name);
     return found != counts.end() && found->second == 1;
 }
@@ -93,24 +96,29 @@ void GAL16V8Device::validateSubset(const Design& design) {
 
 struct GAL20V8Device::DependencyScan {
     // The first pin declared with each name.
-    std::unordered_map<std::string, const PinDecl*> pinsByName;
+    NameMap<std::string_view, const PinDecl*> pinsByName;
     bool registeredMode = false;
-    // Equation target to the outputs its plain and .OE expressions read, once
-    // per occurrence in walk order.
-    std::unordered_map<std::string, std::vector<std::string>> dependencies;
+    // Shared subtrees whose names have all passed.
+    std::unordered_set<const Expression*> checkedShared;
+    // Equation target to its plain and then its .OE expressions, in order:
+    // the outputs it reads are the OUTPUT pins that they name, in walk order.
+    NameMap<std::string_view, std::vector<const ExpressionPtr*>> reads;
 };
 
 // Walks left before right with its own stack, so expression depth cannot
-// exhaust the call stack.
-void GAL20V8Device::collectDependencies(const Expression* expr, const std::string& target, DependencyScan& scan) {
-    std::vector<const Expression*> pending{expr};
+// exhaust the call stack. A shared subtree is walked once: a second walk
+// could find no fault that the first one had not.
+void GAL20V8Device::collectDependencies(const ExpressionPtr& expr, const std::string& target, DependencyScan& scan) {
+    scan.reads[target].push_back(&expr);
+    std::vector<const ExpressionPtr*> pending{&expr};
     while (!pending.empty()) {
-        const Expression* e = pending.back();
+        const ExpressionPtr& e = *pending.back();
         pending.pop_back();
-        if (e == nullptr) continue;
+        if (!e) continue;
         if (e->kind != ExpressionKind::Signal) {
-            pending.push_back(e->right.get());
-            pending.push_back(e->left.get());
+            if (e.use_count() > 1 && !scan.checkedShared.insert(e.get()).second) continue;
+            pending.push_back(&e->right);
+            pending.push_back(&e->left);
             continue;
         }
         const auto found = scan.pinsByName.find(e->name);
@@ -119,9 +127,83 @@ void GAL20V8Device::collectDependencies(const Expression* expr, const std::strin
         if (scan.registeredMode && (pin.number == 1 || pin.number == 13)) {
             fail("GAL20V8B: clock/OE data use is not supported in registered mode");
         }
-        if (pin.direction == PinDirection::OUTPUT) scan.dependencies[target].push_back(pin.name);
     }
 }
+
+namespace {
+
+// Depth-first search for a combinational path that returns to a name on it;
+// a registered output ends every path. The outputs that a name reads are
+// those its expressions name, met as a walk of them meets them; one that is
+// met again is done by then, so a shared subtree whose walk has ended is not
+// walked again. It keeps one stack of its own, of names and expressions,
+// because a chain of outputs is as long as the pin list, which nothing has
+// bounded yet.
+class FeedbackSearch {
+public:
+    explicit FeedbackSearch(const GAL20V8Device::DependencyScan& scan) : scan_(scan) {}
+
+    void run(std::string_view start) {
+        enter(start);
+        while (!pending_.empty()) {
+            const Step step = pending_.back();
+            pending_.pop_back();
+            switch (step.kind) {
+                case Step::Kind::LeaveName:
+                    onPath_.erase(step.name);
+                    done_.insert(step.name);
+                    break;
+                case Step::Kind::LeaveShared: doneShared_.insert(step.expr->get()); break;
+                case Step::Kind::Walk: walk(*step.expr); break;
+            }
+        }
+    }
+
+private:
+    struct Step {
+        enum class Kind { Walk, LeaveShared, LeaveName } kind;
+        const ExpressionPtr* expr = nullptr;
+        std::string_view name;
+    };
+
+    void enter(std::string_view name) {
+        if (done_.contains(name)) return;
+        const auto pin = scan_.pinsByName.find(name);
+        if (pin != scan_.pinsByName.end() && pin->second->registered) return;
+        if (!onPath_.insert(name).second) {
+            fail("GAL20V8B: combinational feedback cycle at '" + std::string(name) + "'");
+        }
+        pending_.push_back({Step::Kind::LeaveName, nullptr, name});
+        const auto reads = scan_.reads.find(name);
+        if (reads == scan_.reads.end()) return;
+        for (auto expr = reads->second.rbegin(); expr != reads->second.rend(); ++expr) {
+            pending_.push_back({Step::Kind::Walk, *expr, {}});
+        }
+    }
+
+    void walk(const ExpressionPtr& e) {
+        if (!e) return;
+        if (e->kind == ExpressionKind::Signal) {
+            const PinDecl& pin = *scan_.pinsByName.find(e->name)->second;
+            if (pin.direction == PinDirection::OUTPUT) enter(pin.name);
+            return;
+        }
+        if (e.use_count() > 1) {
+            if (doneShared_.contains(e.get())) return;
+            pending_.push_back({Step::Kind::LeaveShared, &e, {}});
+        }
+        pending_.push_back({Step::Kind::Walk, &e->right, {}});
+        pending_.push_back({Step::Kind::Walk, &e->left, {}});
+    }
+
+    const GAL20V8Device::DependencyScan& scan_;
+    std::vector<Step> pending_;
+    NameSet<std::string_view> onPath_;
+    NameSet<std::string_view> done_;
+    std::unordered_set<const Expression*> doneShared_;
+};
+
+}  // namespace
 
 void GAL20V8Device::validateSubset(const Design& design) {
     if (!design.nodes.empty()) fail(kNodesLeft);
@@ -177,49 +259,12 @@ void GAL20V8Device::validateSubset(const Design& design) {
         fail("GAL20V8B registered mode requires PIN 1 ... INPUT GCLK1 and PIN 13 ... INPUT GOE1");
     }
 
-    for (const Equation& equation : design.equations) {
-        collectDependencies(equation.expr.get(), equation.target, scan);
-    }
-    for (const OeEquation& equation : design.oeEquations) {
-        collectDependencies(equation.expr.get(), equation.target, scan);
-    }
+    for (const Equation& equation : design.equations) collectDependencies(equation.expr, equation.target, scan);
+    for (const OeEquation& equation : design.oeEquations) collectDependencies(equation.expr, equation.target, scan);
     if (design.equations.empty()) fail("GAL20V8B: at least one output equation is required");
 
-    // Depth-first search for a combinational path that returns to a name on
-    // it; a registered output ends every path. It keeps its own stack because
-    // a chain of outputs is as long as the pin list, which nothing has bounded
-    // yet.
-    std::unordered_set<std::string> done;
-    std::unordered_set<std::string> onPath;
-    struct Step {
-        const std::string* name;
-        const std::vector<std::string>* reads;
-        std::size_t next;
-    };
-    std::vector<Step> path;
-    auto enter = [&](const std::string& name) {
-        if (done.contains(name)) return;
-        const auto pin = scan.pinsByName.find(name);
-        if (pin != scan.pinsByName.end() && pin->second->registered) return;
-        if (!onPath.insert(name).second) fail("GAL20V8B: combinational feedback cycle at '" + name + "'");
-        const auto reads = scan.dependencies.find(name);
-        path.push_back({&name, reads == scan.dependencies.end() ? nullptr : &reads->second, 0});
-    };
-    auto checkFeedbackCycle = [&](const std::string& start) {
-        enter(start);
-        while (!path.empty()) {
-            Step& step = path.back();
-            if (step.reads != nullptr && step.next < step.reads->size()) {
-                const std::string& read = (*step.reads)[step.next++];
-                enter(read);
-                continue;
-            }
-            onPath.erase(*step.name);
-            done.insert(*step.name);
-            path.pop_back();
-        }
-    };
-    for (const Equation& equation : design.equations) checkFeedbackCycle(equation.target);
+    FeedbackSearch search(scan);
+    for (const Equation& equation : design.equations) search.run(equation.target);
 }
 
 void GAL22V10Device::validateSubset(const Design& design) {

@@ -12,6 +12,7 @@
 #include "atf_architecture/fit_result.h"
 #include "devices/atf1504_device.h"
 #include "fitter/fit_common.h"
+#include "ir/hash_key.h"
 #include "ir/netlist.h"
 
 namespace fitter {
@@ -30,7 +31,7 @@ void placeATF1504Signals(const Netlist& netlist, const ATF1504Device& device, AT
 
 // Signal name to the GOE numbers (1 to 6) that CONFIG GOEn SOURCE entries
 // name it the driver of, in CONFIG order.
-using GoeRequirements = std::unordered_map<std::string, std::vector<std::int32_t>>;
+using GoeRequirements = NameMap<std::string, std::vector<std::int32_t>>;
 
 GoeRequirements goeRequirementsOf(const Netlist& netlist, const PlacementMap<ATF1504MacrocellInfo>& placements);
 
@@ -51,7 +52,7 @@ public:
     const std::unordered_map<std::int32_t, std::string>& owners() const { return owners_; }
 
 private:
-    std::unordered_map<std::string, std::vector<std::int32_t>> candidates_;
+    NameMap<std::string, std::vector<std::int32_t>> candidates_;
     std::unordered_map<std::int32_t, std::string> owners_;
 };
 

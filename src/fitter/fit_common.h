@@ -5,18 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "atf_architecture/fit_result.h"
 #include "atf_architecture/macrocell.h"
+#include "ir/hash_key.h"
 #include "ir/netlist.h"
 
 namespace fitter {
 
 // Signal name to the device-table row of the macrocell it occupies.
 template <typename Row>
-using PlacementMap = std::unordered_map<std::string, Row>;
+using PlacementMap = NameMap<std::string, Row>;
 // Macrocell numbers.
 using MacrocellSet = std::unordered_set<std::int32_t>;
 

@@ -6,8 +6,6 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "devices/atf1504_device.h"
 #include "devices/device_catalogue.h"
 #include "devices/device_model.h"
+#include "ir/hash_key.h"
 
 namespace {
 
@@ -98,13 +97,16 @@ struct ConfigLookup {
         for (const auto& equation : design.equations) lastEquationByTarget[equation.target] = &equation;
         for (const auto& entry : design.config) {
             if (entry.option == "STORAGE" && entry.value == "LATCH") latchTargets.insert(entry.target);
+            if (entry.option == "SOURCE") sourcedTargets.insert(entry.target);
         }
     }
 
-    std::unordered_map<std::string_view, std::vector<const PinDecl*>> pinsByName;
-    std::unordered_map<std::string_view, const NodeDecl*> lastNodeByName;
-    std::unordered_map<std::string_view, const Equation*> lastEquationByTarget;
-    std::unordered_set<std::string_view> latchTargets;
+    NameMap<std::string_view, std::vector<const PinDecl*>> pinsByName;
+    NameMap<std::string_view, const NodeDecl*> lastNodeByName;
+    NameMap<std::string_view, const Equation*> lastEquationByTarget;
+    NameSet<std::string_view> latchTargets;
+    // Targets of a SOURCE entry: the global OEs that have a driver.
+    NameSet<std::string_view> sourcedTargets;
 
     const Equation* lastEquationOf(const std::string& target) const {
         const auto found = lastEquationByTarget.find(target);
@@ -229,7 +231,7 @@ void checkSignal(const Design& design, const ConfigLookup& lookup, const ConfigE
 
     const bool needsDriver = entry.option == "SLEW" || entry.option == "DRIVER" || entry.option == "GLOBAL_OE";
     if (isNode && needsDriver) fail("Buried NODE has no output driver: " + entry.target);
-    if (!isNode && entry.option == "GLOBAL_OE" && findGlobalOeSource(design.config, entry) == design.config.end()) {
+    if (!isNode && entry.option == "GLOBAL_OE" && !lookup.sourcedTargets.contains(entry.value)) {
         fail("GLOBAL_OE requires a SOURCE declaration for " + entry.value);
     }
     if (!accepted) failUnsupported(entry);

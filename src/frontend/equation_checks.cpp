@@ -4,15 +4,25 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "ir/declaration_index.h"
+#include "ir/hash_key.h"
+
+GlobalInputs::GlobalInputs(const Design& design) {
+    for (const PinDecl& pin : design.pins) {
+        if (pin.direction != PinDirection::INPUT) continue;
+        clocks_.insert(pin.clock);
+        globalOes_.insert(pin.globalOe);
+        clear_ = clear_ || pin.reset == ResetSource::GCLR;
+    }
+}
 
 namespace {
 
-using NameSet = std::unordered_set<std::string>;
+// The targets met so far in one list of equations.
+using TargetSet = NameSet<std::string_view>;
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -38,35 +48,39 @@ constexpr GlobalOeRoute kGlobalOeRoutes[] = {
     {OutputEnable::GOE6, GlobalOeSource::GOE6, "GOE6"},
 };
 
-template <typename Predicate>
-bool anyInput(const Design& design, Predicate predicate) {
-    return std::any_of(design.pins.begin(), design.pins.end(), [&](const PinDecl& pin) {
-        return pin.direction == PinDirection::INPUT && predicate(pin);
-    });
-}
-
-void checkOutputGlobals(const Design& design, const PinDecl& pin) {
-    if (pin.registered && !(pin.clock == ClockSource::NONE && pin.ceProduct) &&
-        !anyInput(design, [&](const PinDecl& input) { return input.clock == pin.clock; })) {
+void checkOutputGlobals(const GlobalInputs& inputs, const PinDecl& pin) {
+    if (pin.registered && !(pin.clock == ClockSource::NONE && pin.ceProduct) && !inputs.hasClock(pin.clock)) {
         fail("Registered output '" + pin.name + "' uses " + clockName(pin.clock) +
              ", but that global clock input has not been declared");
     }
-    if (pin.registered && pin.reset == ResetSource::GCLR &&
-        !anyInput(design, [](const PinDecl& input) { return input.reset == ResetSource::GCLR; })) {
+    if (pin.registered && pin.reset == ResetSource::GCLR && !inputs.hasClear()) {
         fail("Registered output '" + pin.name + "' uses GCLR, but the GCLR input has not been declared");
     }
     for (const auto& route : kGlobalOeRoutes) {
-        if (pin.oe == route.oe &&
-            !anyInput(design, [&](const PinDecl& input) { return input.globalOe == route.source; })) {
+        if (pin.oe == route.oe && !inputs.hasGlobalOe(route.source)) {
             fail("Output '" + pin.name + "' uses " + route.name + ", but that global OE input has not been declared");
         }
     }
 }
 
-void checkSignalsDefinedIn(const DeclarationIndex& declarations, const ExpressionPtr& expr);
+// Finds the first name, in left-to-right order, that no PIN or NODE declares.
+// Walked with an explicit stack, since expressions can be deeper than the
+// call stack allows. A shared subtree found clean is not walked again, in
+// this expression or a later one, which cannot change the first undefined
+// name found: the first walk that meets one ends the checks.
+class SignalCheck {
+public:
+    explicit SignalCheck(const DeclarationIndex& declarations) : declarations_(declarations) {}
+    void check(const ExpressionPtr& expr);
 
-void checkPlainEquations(const Design& design, const DeclarationIndex& declarations) {
-    NameSet targets;
+private:
+    const DeclarationIndex& declarations_;
+    std::unordered_set<const Expression*> walkedShared_;
+};
+
+void checkPlainEquations(const Design& design, const DeclarationIndex& declarations, SignalCheck& signals) {
+    const GlobalInputs inputs(design);
+    TargetSet targets;
     for (const auto& equation : design.equations) {
         const PinDecl* pin = declarations.findPin(equation.target);
         if (!pin && !declarations.findNode(equation.target)) {
@@ -76,13 +90,13 @@ void checkPlainEquations(const Design& design, const DeclarationIndex& declarati
         if (!targets.insert(equation.target).second) {
             fail("Output '" + equation.target + "' has more than one equation");
         }
-        if (pin) checkOutputGlobals(design, *pin);
-        checkSignalsDefinedIn(declarations, equation.expr);
+        if (pin) checkOutputGlobals(inputs, *pin);
+        signals.check(equation.expr);
     }
 }
 
-void checkOeEquations(const Design& design, const DeclarationIndex& declarations) {
-    NameSet targets;
+void checkOeEquations(const Design& design, const DeclarationIndex& declarations, SignalCheck& signals) {
+    TargetSet targets;
     for (const auto& equation : design.oeEquations) {
         const PinDecl* pin = declarations.findPin(equation.target);
         if (!pin) fail("OE equation references undefined output '" + equation.target + "'");
@@ -93,7 +107,7 @@ void checkOeEquations(const Design& design, const DeclarationIndex& declarations
         if (!targets.insert(equation.target).second) {
             fail("Output '" + equation.target + "' has more than one .OE equation");
         }
-        checkSignalsDefinedIn(declarations, equation.expr);
+        signals.check(equation.expr);
     }
     for (const auto& pin : design.pins) {
         if (pin.direction == PinDirection::OUTPUT && pin.oe == OutputEnable::PRODUCT && !targets.count(pin.name)) {
@@ -106,7 +120,7 @@ void checkOeEquations(const Design& design, const DeclarationIndex& declarations
 // .RESET equations: the first NODE of each name.
 struct NodeEntries {
     std::vector<PinDecl> entries;
-    std::unordered_map<std::string_view, std::size_t> byName;
+    NameMap<std::string_view, std::size_t> byName;
 };
 
 NodeEntries nodeEntries(const Design& design) {
@@ -147,10 +161,10 @@ constexpr ControlKind kClockEnable{"CE", &PinDecl::ceProduct};
 constexpr ControlKind kPreset{"PRESET", &PinDecl::presetProduct};
 
 template <typename EquationList>
-NameSet checkControlEquations(const Design& design, const DeclarationIndex& declarations, const NodeEntries& nodes,
-                              const EquationList& equations, const ControlKind& kind) {
+TargetSet checkControlEquations(const Design& design, const DeclarationIndex& declarations, SignalCheck& signals,
+                                const NodeEntries& nodes, const EquationList& equations, const ControlKind& kind) {
     const std::string word = kind.word;
-    NameSet targets;
+    TargetSet targets;
     for (const auto& equation : equations) {
         const PinDecl* entry = findControlTarget(declarations, nodes, equation.target);
         if (!entry) fail(word + " equation references undefined output '" + equation.target + "'");
@@ -163,7 +177,7 @@ NameSet checkControlEquations(const Design& design, const DeclarationIndex& decl
         if (!targets.insert(equation.target).second) {
             fail("Output '" + equation.target + "' has more than one ." + word + " equation");
         }
-        checkSignalsDefinedIn(declarations, equation.expr);
+        signals.check(equation.expr);
     }
     for (const auto& pin : design.pins) {
         if (pin.direction == PinDirection::OUTPUT && pin.registered && pin.*kind.flag && !targets.count(pin.name)) {
@@ -173,7 +187,7 @@ NameSet checkControlEquations(const Design& design, const DeclarationIndex& decl
     return targets;
 }
 
-void checkNodeControls(const Design& design, const NameSet& ceTargets, const NameSet& presetTargets) {
+void checkNodeControls(const Design& design, const TargetSet& ceTargets, const TargetSet& presetTargets) {
     for (const auto& node : design.nodes) {
         if (node.ceProduct && !ceTargets.count(node.name)) {
             fail("NODE '" + node.name + "' is declared CE PRODUCT but has no .CE equation");
@@ -184,8 +198,9 @@ void checkNodeControls(const Design& design, const NameSet& ceTargets, const Nam
     }
 }
 
-void checkResetEquations(const Design& design, const DeclarationIndex& declarations, const NodeEntries& nodes) {
-    NameSet targets;
+void checkResetEquations(const Design& design, const DeclarationIndex& declarations, SignalCheck& signals,
+                         const NodeEntries& nodes) {
+    TargetSet targets;
     for (const auto& equation : design.resetEquations) {
         const PinDecl* entry = findControlTarget(declarations, nodes, equation.target);
         if (!entry || !entry->registered || entry->direction != PinDirection::OUTPUT ||
@@ -193,7 +208,7 @@ void checkResetEquations(const Design& design, const DeclarationIndex& declarati
             fail(".RESET requires a registered target declared RESET PRODUCT");
         }
         if (!targets.insert(equation.target).second) fail("Duplicate .RESET equation");
-        checkSignalsDefinedIn(declarations, equation.expr);
+        signals.check(equation.expr);
     }
     auto requireReset = [&targets](ResetSource reset, const std::string& name) {
         if (reset == ResetSource::PRODUCT && !targets.count(name)) {
@@ -204,23 +219,19 @@ void checkResetEquations(const Design& design, const DeclarationIndex& declarati
     for (const auto& node : design.nodes) requireReset(node.reset, node.name);
 }
 
-void checkSignalsDefinedIn(const DeclarationIndex& declarations, const ExpressionPtr& expr) {
-    // Walked with an explicit stack, since expressions can be deeper than the
-    // call stack allows; a shared subtree is walked once, which cannot change
-    // the first undefined name found.
+void SignalCheck::check(const ExpressionPtr& expr) {
     std::vector<const ExpressionPtr*> pending{&expr};
-    std::unordered_set<const Expression*> walkedShared;
     while (!pending.empty()) {
         const ExpressionPtr& node = *pending.back();
         pending.pop_back();
         if (!node) continue;
         if (node->kind == ExpressionKind::Signal) {
-            if (!declarations.findPin(node->name) && !declarations.findNode(node->name)) {
+            if (!declarations_.findPin(node->name) && !declarations_.findNode(node->name)) {
                 fail("Undefined signal '" + node->name + "'");
             }
             continue;
         }
-        if (node.use_count() > 1 && !walkedShared.insert(node.get()).second) continue;
+        if (node.use_count() > 1 && !walkedShared_.insert(node.get()).second) continue;
         pending.push_back(&node->right);
         pending.push_back(&node->left);
     }
@@ -229,16 +240,20 @@ void checkSignalsDefinedIn(const DeclarationIndex& declarations, const Expressio
 }  // namespace
 
 void checkSignalsDefined(const Design& design, const ExpressionPtr& expr) {
-    checkSignalsDefinedIn(DeclarationIndex(design), expr);
+    const DeclarationIndex declarations(design);
+    SignalCheck(declarations).check(expr);
 }
 
 void checkEquations(const Design& design) {
     const DeclarationIndex declarations(design);
-    checkPlainEquations(design, declarations);
-    checkOeEquations(design, declarations);
+    SignalCheck signals(declarations);
+    checkPlainEquations(design, declarations, signals);
+    checkOeEquations(design, declarations, signals);
     const NodeEntries nodes = nodeEntries(design);
-    const NameSet ceTargets = checkControlEquations(design, declarations, nodes, design.ceEquations, kClockEnable);
-    const NameSet presetTargets = checkControlEquations(design, declarations, nodes, design.presetEquations, kPreset);
+    const TargetSet ceTargets =
+        checkControlEquations(design, declarations, signals, nodes, design.ceEquations, kClockEnable);
+    const TargetSet presetTargets =
+        checkControlEquations(design, declarations, signals, nodes, design.presetEquations, kPreset);
     checkNodeControls(design, ceTargets, presetTargets);
-    checkResetEquations(design, declarations, nodes);
+    checkResetEquations(design, declarations, signals, nodes);
 }

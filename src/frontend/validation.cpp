@@ -13,6 +13,7 @@
 #include "devices/gal_devices.h"
 #include "frontend/config_check.h"
 #include "frontend/equation_checks.h"
+#include "ir/hash_key.h"
 
 namespace {
 
@@ -26,21 +27,16 @@ DeviceFamily checkDeviceName(const Design& design) {
 }
 
 void checkRegisteredNodes(const Design& design) {
-    std::unordered_set<std::string_view> targets;
+    NameSet<std::string_view> targets;
     for (const Equation& equation : design.equations) targets.insert(equation.target);
+    const GlobalInputs inputs(design);
     for (const auto& node : design.nodes) {
         if (!node.registered) continue;
         const bool hasEquation = targets.contains(node.name);
         if (!hasEquation) fail("Registered NODE '" + node.name + "' has no data equation");
-        const bool hasClockInput =
-            node.clock != ClockSource::NONE && std::any_of(design.pins.begin(), design.pins.end(), [&](const PinDecl& pin) {
-                return pin.direction == PinDirection::INPUT && pin.clock == node.clock;
-            });
+        const bool hasClockInput = node.clock != ClockSource::NONE && inputs.hasClock(node.clock);
         if (!hasClockInput) fail("Registered NODE '" + node.name + "' needs its global clock INPUT declaration");
-        const bool hasClearInput = std::any_of(design.pins.begin(), design.pins.end(), [](const PinDecl& pin) {
-            return pin.direction == PinDirection::INPUT && pin.reset == ResetSource::GCLR;
-        });
-        if (node.reset == ResetSource::GCLR && !hasClearInput) fail("Registered NODE needs its GCLR input declaration");
+        if (node.reset == ResetSource::GCLR && !inputs.hasClear()) fail("Registered NODE needs its GCLR input declaration");
     }
 }
 
@@ -119,7 +115,7 @@ void checkGlobalInputPin(const PinDecl& pin, const PinContext& context) {
 void checkPins(const Design& design, const PinContext& context) {
     const DeviceModel& model = context.model;
     std::unordered_set<std::int32_t> numbers;
-    std::unordered_set<std::string> names;
+    NameSet<std::string_view> names;
     for (const auto& pin : design.pins) {
         const std::int32_t p = pin.number;
         const std::string number = std::to_string(p);

@@ -5,9 +5,9 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "ir/design.h"
+#include "ir/hash_key.h"
 
 class DeclarationIndex {
 public:
@@ -19,6 +19,6 @@ public:
     const NodeDecl* findNode(std::string_view name) const;
 
 private:
-    std::unordered_map<std::string_view, const PinDecl*> pins_;
-    std::unordered_map<std::string_view, const NodeDecl*> nodes_;
+    NameMap<std::string_view, const PinDecl*> pins_;
+    NameMap<std::string_view, const NodeDecl*> nodes_;
 };

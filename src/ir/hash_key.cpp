@@ -24,9 +24,13 @@ const std::uint64_t kSeed = drawnSeed();
 namespace hash_key::detail {
 std::uint64_t inner = mix(kSeed ^ 0x243f6a8885a308d3ull);
 std::uint64_t outer = mix(kSeed ^ 0x13198a2e03707344ull);
+std::uint64_t nameKey0 = mix(kSeed ^ 0xa4093822299f31d0ull);
+std::uint64_t nameKey1 = mix(kSeed ^ 0x082efa98ec4e6c89ull);
 }  // namespace hash_key::detail
 
 void hash_key::setForTesting(std::uint64_t key) {
     detail::inner = mix(key ^ 0x243f6a8885a308d3ull);
     detail::outer = mix(key ^ 0x13198a2e03707344ull);
+    detail::nameKey0 = mix(key ^ 0xa4093822299f31d0ull);
+    detail::nameKey1 = mix(key ^ 0x082efa98ec4e6c89ull);
 }

@@ -1,10 +1,16 @@
-// The hashes of terms and literals are keyed by words drawn once per run, as
-// the hash tables of language runtimes are: a source cannot know the key, so
-// it cannot choose names whose terms all hash alike. A hash only finds
-// candidates, which are then compared, so no result depends on the key.
+// The hashes of terms, literals and names are keyed by words drawn once per
+// run, as the hash tables of language runtimes are: a source cannot know the
+// key, so it cannot choose names whose terms, or names, all hash alike. A hash
+// only finds candidates, which are then compared, so no result depends on the
+// key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace hash_key {
 
@@ -16,16 +22,77 @@ constexpr std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// SipHash-c-d of the bytes under the 128-bit key (k0, k1): a pseudo-random
+// function of the bytes for each key, so that colliding names cannot be
+// found without the key, as they can for a hash whose only secret is a seed.
+template <int CompressionRounds, int FinalRounds>
+constexpr std::uint64_t sipHash(std::uint64_t k0, std::uint64_t k1, std::string_view bytes) {
+    std::uint64_t v0 = k0 ^ 0x736f6d6570736575ull;
+    std::uint64_t v1 = k1 ^ 0x646f72616e646f6dull;
+    std::uint64_t v2 = k0 ^ 0x6c7967656e657261ull;
+    std::uint64_t v3 = k1 ^ 0x7465646279746573ull;
+    auto rotl = [](std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
+    auto rounds = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
+            v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
+            v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
+            v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
+        }
+    };
+    auto absorb = [&](std::uint64_t word) {
+        v3 ^= word;
+        rounds(CompressionRounds);
+        v0 ^= word;
+    };
+    const std::size_t whole = bytes.size() & ~std::size_t{7};
+    for (std::size_t at = 0; at < whole; at += 8) {
+        std::uint64_t word = 0;
+        for (int b = 7; b >= 0; --b) word = (word << 8) | static_cast<unsigned char>(bytes[at + b]);
+        absorb(word);
+    }
+    std::uint64_t last = static_cast<std::uint64_t>(bytes.size()) << 56;
+    for (std::size_t at = whole; at < bytes.size(); ++at) {
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << (8 * (at - whole));
+    }
+    absorb(last);
+    v2 ^= 0xff;
+    rounds(FinalRounds);
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
 namespace detail {
 extern std::uint64_t inner;
 extern std::uint64_t outer;
+extern std::uint64_t nameKey0;
+extern std::uint64_t nameKey1;
 }  // namespace detail
 
 // A random function of x, another one for each key.
 inline std::uint64_t keyed(std::uint64_t x) { return mix(mix(x ^ detail::inner) + detail::outer); }
+
+// The hash of a name (any source text) under the run's key: SipHash-1-3, as
+// several language runtimes hash their strings.
+inline std::uint64_t ofName(std::string_view name) {
+    return sipHash<1, 3>(detail::nameKey0, detail::nameKey1, name);
+}
+
+// The hasher of every table keyed by names; it takes std::string and
+// std::string_view alike, so a table of either finds the other without a copy.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return static_cast<std::size_t>(ofName(name)); }
+};
 
 // For tests alone: sets the key, so that runs under several keys can be
 // compared. Nothing may be hashed across the change.
 void setForTesting(std::uint64_t key);
 
 }  // namespace hash_key
+
+// Tables keyed by names (std::string or std::string_view), hashed under the
+// run's key.
+template <typename Key, typename Value>
+using NameMap = std::unordered_map<Key, Value, hash_key::NameHash, std::equal_to<>>;
+template <typename Key>
+using NameSet = std::unordered_set<Key, hash_key::NameHash, std::equal_to<>>;

@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "ir/hash_key.h"
+
 SignalTable::SignalTable(std::vector<std::string> names)
     : names_(std::make_shared<const SignalNames>(std::move(names))) {}
 
@@ -64,7 +66,7 @@ TermList termListOf(const CodedSop& sop, std::size_t words) {
 }
 
 SignalTable signalTableOf(const RawSop& sop) {
-    std::unordered_set<std::string_view> seen;
+    NameSet<std::string_view> seen;
     for (const RawTerm& term : sop) {
         for (const RawLiteral& literal : term) seen.insert(literal.name);
     }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ir/hash_key.h"
 #include "synthesis/coded_sop.h"
 #include "synthesis/expression_fold.h"
 
@@ -62,7 +63,7 @@ CodedSop complementCoded(const CodedSop& sop) {
 
 CodedExpansion expandCoded(const ExpressionPtr& expr) {
     // Signals are numbered as they are met, and renumbered in literal order at the end.
-    std::unordered_map<std::string_view, LiteralCode> numbers;
+    NameMap<std::string_view, LiteralCode> numbers;
     std::vector<std::string> names;
     CodedSop sop = foldExpression<CodedSop>(
         expr,

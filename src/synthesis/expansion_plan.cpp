@@ -3,6 +3,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ir/hash_key.h"
+
 namespace {
 
 bool isKnownKind(ExpressionKind kind) {
@@ -136,7 +138,7 @@ ExpansionPlan planExpansion(const ExpressionPtr& root) {
     std::vector<Frame> frames{{root.get(), false}};
     std::vector<std::int32_t> done;  // plan entries of finished operands
     std::unordered_map<const Expression*, std::int32_t> shared;
-    std::unordered_map<std::string_view, std::int32_t> signals;
+    NameMap<std::string_view, std::int32_t> signals;
 
     auto emit = [&](const PlannedNode& node) {
         done.push_back(static_cast<std::int32_t>(plan.nodes.size()));

@@ -10,6 +10,7 @@
 
 #include "devices/device_catalogue.h"
 #include "ir/declaration_index.h"
+#include "ir/hash_key.h"
 
 #include "synthesis/bounded_expansion.h"
 #include "synthesis/coded_sop.h"
@@ -112,7 +113,7 @@ public:
         for (const ConfigEntry& entry : design.config) configByTarget[entry.target].push_back(&entry);
     }
 
-    using FirstExpressions = std::unordered_map<std::string_view, const ExpressionPtr*>;
+    using FirstExpressions = NameMap<std::string_view, const ExpressionPtr*>;
 
     const std::vector<const ConfigEntry*>& configOf(const std::string& target) const {
         static const std::vector<const ConfigEntry*> kNone;
@@ -129,7 +130,7 @@ private:
         for (const auto& equation : equations) first.try_emplace(equation.target, &equation.expr);
     }
 
-    std::unordered_map<std::string_view, std::vector<const ConfigEntry*>> configByTarget;
+    NameMap<std::string_view, std::vector<const ConfigEntry*>> configByTarget;
 };
 
 void synthesizeControl(const DesignLookup::FirstExpressions& equations, const Synthesizer& synthesizer,

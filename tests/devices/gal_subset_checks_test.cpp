@@ -324,6 +324,24 @@ TEST(GalSubsetCheck, GAL20V8CombinationalFeedback) {
                       d.equations.push_back({"B", sig("A")});
                   },
                   "GAL20V8B: combinational feedback cycle at 'A'"},
+                 // One subtree under y and B: met again from B while y's walk of it is under way.
+                 {"shared subtree on the path", [&](Design& d) {
+                      d = twoOutputs();
+                      const ExpressionPtr shared = andOf(sig("A"), sig("B"));
+                      d.equations[0].expr = shared;
+                      d.equations.push_back({"A", sig("a")});
+                      d.equations.push_back({"B", orOf(shared, sig("a"))});
+                  },
+                  "GAL20V8B: combinational feedback cycle at 'B'"},
+                 // y's two uses of one subtree reach A twice; A is done after the first.
+                 {"shared subtree read twice", [&](Design& d) {
+                      d = twoOutputs();
+                      const ExpressionPtr shared = orOf(sig("A"), sig("a"));
+                      d.equations[0].expr = andOf(shared, shared);
+                      d.equations.push_back({"A", sig("B")});
+                      d.equations.push_back({"B", shared});
+                  },
+                  "GAL20V8B: combinational feedback cycle at 'A'"},
              });
 }
 

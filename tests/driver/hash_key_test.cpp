@@ -1,7 +1,9 @@
-// Synthesis hashes terms under a key drawn once per run. A hash only finds
-// candidates, so no output may depend on the key: every end-to-end source,
-// every example and a few sources with sums of many terms compile to the same
-// report, error and JEDEC text under keys chosen for the test.
+// Synthesis hashes terms, and every stage hashes names, under a key drawn
+// once per run. A hash only finds candidates, so no output may depend on the
+// key: every end-to-end source, every example (also with its signals renamed
+// to names that the standard string hash puts in one bucket) and a few
+// sources with sums of many terms compile to the same report, error and JEDEC
+// text under keys chosen for the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +64,35 @@ std::vector<Source> shippedSources() {
     for (const fs::path& dir : cases) addSources(dir, sources);
     addSources(fs::path(VXC_EXAMPLES_DIR), sources);
     return sources;
+}
+
+// The source with every name that a PIN or NODE declares replaced, as a
+// whole word, by one of the fixture's names.
+Source renamed(const Source& source, const std::vector<std::string>& names) {
+    static const std::regex declaration(R"((?:PIN\s+\w+|NODE)\s+([A-Za-z_]\w*))");
+    std::map<std::string, std::string> renames;
+    for (std::sregex_iterator it(source.text.begin(), source.text.end(), declaration), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        if (!renames.contains(name) && renames.size() < names.size()) renames.emplace(name, names[renames.size()]);
+    }
+    static const std::regex word(R"([A-Za-z_]\w*)");
+    std::string text;
+    auto last = source.text.cbegin();
+    for (std::sregex_iterator it(source.text.begin(), source.text.end(), word), end; it != end; ++it) {
+        text.append(last, (*it)[0].first);
+        const auto found = renames.find((*it)[0]);
+        text += found == renames.end() ? (*it)[0].str() : found->second;
+        last = (*it)[0].second;
+    }
+    text.append(last, source.text.cend());
+    return {"renamed_" + source.path, text};
+}
+
+std::vector<std::string> collidingNames() {
+    std::ifstream in(fs::path(VXC_TEST_DIR) / "ir" / "one_standard_hash_names.txt");
+    std::vector<std::string> names;
+    for (std::string name; in >> name;) names.push_back(name);
+    return names;
 }
 
 Outcome compileUnder(std::uint64_t key, const Source& source) {
@@ -187,6 +220,16 @@ TEST_F(HashKeyIndependence, EndToEndSourcesAndExamples) {
     ASSERT_GT(sources.size(), 100u);
     int written = 0;
     for (const Source& source : sources) written += !expectSameUnderEveryKey(source).jedec.empty();
+    EXPECT_GT(written, 30);
+}
+
+TEST_F(HashKeyIndependence, SourcesWithNamesOfOneStandardHash) {
+    const std::vector<std::string> names = collidingNames();
+    ASSERT_FALSE(names.empty());
+    int written = 0;
+    for (const Source& source : shippedSources()) {
+        written += !expectSameUnderEveryKey(renamed(source, names)).jedec.empty();
+    }
     EXPECT_GT(written, 30);
 }
 
