@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/gal_devices.h"
@@ -41,45 +42,67 @@ bool isCombinationalAlias(const NodeDecl& node) {
            !node.ceProduct && !node.presetProduct;
 }
 
+// What lowering knows of a pin or NODE name; the rest is a NODE's alone.
+struct Declared {
+    const NodeDecl* node = nullptr;
+    const ExpressionPtr* equation = nullptr;
+    enum class Walk { NotYet, UnderWay, Checked } walk = Walk::NotYet;
+    bool used = false;  // read by a plain or .OE equation, directly or through NODEs
+    ExpressionPtr expanded;
+};
+
 }  // namespace
 
 Design GAL20V8Device::lowerNodes(const Design& design) {
     const std::string prefix = design.device.empty() ? "GAL" : design.device;
 
-    NameSet<std::string> signalNames;
+    // Every pin and NODE name, found with one lookup by every walk below.
+    NameMap<std::string_view, Declared> declared;
     for (const PinDecl& pin : design.pins) {
-        if (!signalNames.insert(pin.name).second) fail(duplicatePinMessage(pin.name));
+        if (!declared.try_emplace(pin.name).second) fail(duplicatePinMessage(pin.name));
     }
     // NODEs are visited in declaration order so that the NODE a message names
-    // does not depend on hashing.
-    std::vector<std::string> nodeOrder;
-    NameSet<std::string> nodeNames;
+    // does not depend on hashing. The walks that only ask whether a name is a
+    // NODE's look in a table of the NODEs, which most designs leave small.
+    std::vector<Declared*> nodeOrder;
+    NameMap<std::string_view, Declared*> nodes;
     for (const NodeDecl& node : design.nodes) {
-        if (!signalNames.insert(node.name).second) fail(duplicateNodeMessage(node.name));
+        const auto [entry, added] = declared.try_emplace(node.name);
+        if (!added) fail(duplicateNodeMessage(node.name));
         if (!isCombinationalAlias(node)) fail(aliasMessage(prefix));
-        nodeNames.insert(node.name);
-        nodeOrder.push_back(node.name);
+        entry->second.node = &node;
+        nodeOrder.push_back(&entry->second);
+        nodes.emplace(node.name, &entry->second);
     }
+    auto nodeNamed = [&nodes](std::string_view name) -> Declared* {
+        const auto found = nodes.find(name);
+        return found == nodes.end() ? nullptr : found->second;
+    };
 
-    NameMap<std::string, ExpressionPtr> nodeEquations;
     for (const Equation& equation : design.equations) {
-        if (!nodeNames.contains(equation.target)) continue;
-        if (!nodeEquations.emplace(equation.target, equation.expr).second) {
-            fail(secondEquationMessage(equation.target));
-        }
+        Declared* node = nodeNamed(equation.target);
+        if (!node) continue;
+        if (node->equation) fail(secondEquationMessage(equation.target));
+        node->equation = &equation.expr;
     }
-    for (const std::string& name : nodeOrder) {
-        if (!nodeEquations.contains(name)) fail(noEquationMessage(name));
+    for (const Declared* node : nodeOrder) {
+        if (!node->equation) fail(noEquationMessage(node->node->name));
     }
 
     // Every NODE is checked, used or not, so that its faults are reported, by
     // a walk that copies nothing. A body is checked where it is first reached
     // in declaration order, and its depth counts from there.
-    NameSet<std::string> visiting;
-    NameSet<std::string> checked;
-    std::vector<std::string> checkedOrder;  // each NODE after every NODE it reads
-    std::function<void(const ExpressionPtr&, std::uint64_t)> check = [&](const ExpressionPtr& e,
-                                                                         std::uint64_t depth) {
+    std::vector<Declared*> checkedOrder;  // each NODE after every NODE it reads
+    std::function<void(const ExpressionPtr&, std::uint64_t)> check;
+    auto checkNode = [&](Declared& node, std::uint64_t depth) {
+        if (node.walk == Declared::Walk::Checked) return;
+        if (node.walk == Declared::Walk::UnderWay) fail(cycleMessage(node.node->name));
+        node.walk = Declared::Walk::UnderWay;
+        check(*node.equation, depth + 1);
+        node.walk = Declared::Walk::Checked;
+        checkedOrder.push_back(&node);
+    };
+    check = [&](const ExpressionPtr& e, std::uint64_t depth) {
         if (!e) return;
         if (depth > kMaxNesting) fail(nestingMessage(prefix));
         if (e->kind != ExpressionKind::Signal) {
@@ -87,21 +110,15 @@ Design GAL20V8Device::lowerNodes(const Design& design) {
             check(e->right, depth + 1);
             return;
         }
-        const std::string& name = e->name;
-        if (!signalNames.contains(name)) fail(undefinedSignalMessage(name));
-        if (!nodeNames.contains(name) || checked.contains(name)) return;
-        if (visiting.contains(name)) fail(cycleMessage(name));
-        visiting.insert(name);
-        check(nodeEquations.at(name), depth + 1);
-        visiting.erase(name);
-        checked.insert(name);
-        checkedOrder.push_back(name);
+        const auto found = declared.find(e->name);
+        if (found == declared.end()) fail(undefinedSignalMessage(e->name));
+        if (found->second.node) checkNode(found->second, depth);
     };
-    for (const std::string& name : nodeOrder) check(Expression::signal(name), 0);
+    for (Declared* node : nodeOrder) checkNode(*node, 0);
 
     std::vector<const ExpressionPtr*> roots;
     for (const Equation& equation : design.equations) {
-        if (!nodeNames.contains(equation.target)) roots.push_back(&equation.expr);
+        if (!nodeNamed(equation.target)) roots.push_back(&equation.expr);
     }
     for (const OeEquation& equation : design.oeEquations) roots.push_back(&equation.expr);
     for (const ExpressionPtr* root : roots) check(*root, 0);
@@ -109,40 +126,41 @@ Design GAL20V8Device::lowerNodes(const Design& design) {
     // Only the NODEs that the plain and .OE equations read, directly or
     // through other NODEs, are expanded. Every tree walked from here on has
     // passed the nesting check, so no walk recurses deeper than it allows.
-    NameSet<std::string> used;
     std::function<void(const ExpressionPtr&)> markReads = [&](const ExpressionPtr& e) {
         if (!e) return;
         if (e->kind == ExpressionKind::Signal) {
-            if (nodeNames.contains(e->name)) used.insert(e->name);
+            if (Declared* node = nodeNamed(e->name)) node->used = true;
             return;
         }
         markReads(e->left);
         markReads(e->right);
     };
     for (const ExpressionPtr* root : roots) markReads(*root);
-    for (auto name = checkedOrder.rbegin(); name != checkedOrder.rend(); ++name) {
-        if (used.contains(*name)) markReads(nodeEquations.at(*name));
+    for (auto node = checkedOrder.rbegin(); node != checkedOrder.rend(); ++node) {
+        if ((*node)->used) markReads(*(*node)->equation);
     }
 
     // Expanded in the order they were checked, a body finds every NODE it
     // reads already expanded, and one expansion serves every use.
-    NameMap<std::string, ExpressionPtr> expanded;
     std::function<ExpressionPtr(const ExpressionPtr&)> expand = [&](const ExpressionPtr& e) -> ExpressionPtr {
         if (!e) return nullptr;
-        if (e->kind == ExpressionKind::Signal) return nodeNames.contains(e->name) ? expanded.at(e->name) : e;
+        if (e->kind == ExpressionKind::Signal) {
+            const Declared* node = nodeNamed(e->name);
+            return node ? node->expanded : e;
+        }
         if (e->kind == ExpressionKind::Constant) return Expression::constant(e->value);
         // A Not keeps its operand on the left; its right stays absent.
         return Expression::binary(e->kind, expand(e->left), expand(e->right));
     };
-    for (const std::string& name : checkedOrder) {
-        if (used.contains(name)) expanded.emplace(name, expand(nodeEquations.at(name)));
+    for (Declared* node : checkedOrder) {
+        if (node->used) node->expanded = expand(*node->equation);
     }
 
     Design lowered = design;
     lowered.nodes.clear();
     lowered.equations.clear();
     for (const Equation& equation : design.equations) {
-        if (nodeNames.contains(equation.target)) continue;
+        if (nodeNamed(equation.target)) continue;
         lowered.equations.push_back({equation.target, expand(equation.expr)});
     }
     for (OeEquation& equation : lowered.oeEquations) equation.expr = expand(equation.expr);

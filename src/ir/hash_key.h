@@ -5,10 +5,13 @@
 // key.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,6 +24,21 @@ constexpr std::uint64_t mix(std::uint64_t x) {
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     return x ^ (x >> 31);
 }
+
+namespace detail {
+
+// The 8 bytes from p as a little-endian word.
+constexpr std::uint64_t littleEndianWord(const char* p) {
+    std::uint64_t word = 0;
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    for (int b = 7; b >= 0; --b) word = (word << 8) | static_cast<unsigned char>(p[b]);
+    return word;
+}
+
+}  // namespace detail
 
 // SipHash-c-d of the bytes under the 128-bit key (k0, k1): a pseudo-random
 // function of the bytes for each key, so that colliding names cannot be
@@ -46,14 +64,10 @@ constexpr std::uint64_t sipHash(std::uint64_t k0, std::uint64_t k1, std::string_
         v0 ^= word;
     };
     const std::size_t whole = bytes.size() & ~std::size_t{7};
-    for (std::size_t at = 0; at < whole; at += 8) {
-        std::uint64_t word = 0;
-        for (int b = 7; b >= 0; --b) word = (word << 8) | static_cast<unsigned char>(bytes[at + b]);
-        absorb(word);
-    }
+    for (std::size_t at = 0; at < whole; at += 8) absorb(detail::littleEndianWord(bytes.data() + at));
     std::uint64_t last = static_cast<std::uint64_t>(bytes.size()) << 56;
-    for (std::size_t at = whole; at < bytes.size(); ++at) {
-        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << (8 * (at - whole));
+    for (std::size_t at = bytes.size(); at > whole; --at) {
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at - 1])) << (8 * (at - 1 - whole));
     }
     absorb(last);
     v2 ^= 0xff;
@@ -77,10 +91,8 @@ inline std::uint64_t ofName(std::string_view name) {
     return sipHash<1, 3>(detail::nameKey0, detail::nameKey1, name);
 }
 
-// The hasher of every table keyed by names; it takes std::string and
-// std::string_view alike, so a table of either finds the other without a copy.
+// The hasher of every table keyed by names, std::string or std::string_view.
 struct NameHash {
-    using is_transparent = void;
     std::size_t operator()(std::string_view name) const { return static_cast<std::size_t>(ofName(name)); }
 };
 
@@ -90,9 +102,16 @@ void setForTesting(std::uint64_t key);
 
 }  // namespace hash_key
 
+#if defined(__GLIBCXX__)
+// As for its own string hash, libstdc++ then keeps each entry's hash and
+// looks through a table of a few entries without hashing at all.
+template <>
+struct std::__is_fast_hash<hash_key::NameHash> : std::false_type {};
+#endif
+
 // Tables keyed by names (std::string or std::string_view), hashed under the
 // run's key.
 template <typename Key, typename Value>
-using NameMap = std::unordered_map<Key, Value, hash_key::NameHash, std::equal_to<>>;
+using NameMap = std::unordered_map<Key, Value, hash_key::NameHash>;
 template <typename Key>
-using NameSet = std::unordered_set<Key, hash_key::NameHash, std::equal_to<>>;
+using NameSet = std::unordered_set<Key, hash_key::NameHash>;

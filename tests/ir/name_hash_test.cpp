@@ -81,9 +81,9 @@ TEST_F(NameHashKeys, EachKeyHashesNamesAnew) {
     EXPECT_NE(hash_key::ofName("carry"), first);
     hash_key::setForTesting(1);
     EXPECT_EQ(hash_key::ofName("carry"), first);
-    // A table of strings finds a view of the same text.
-    NameMap<std::string, int> table{{"carry", 7}};
-    EXPECT_EQ(table.find(std::string_view("carry"))->second, 7);
+    // A table of views finds a string of the same text.
+    const NameMap<std::string_view, int> table{{"carry", 7}};
+    EXPECT_EQ(table.find(std::string("carry"))->second, 7);
 }
 
 }  // namespace
