@@ -352,4 +352,42 @@ TEST(EquationChecks, SignalsDefinedOnDeepAndSharedExpressions) {
     EXPECT_THROW(checkSignalsDefined(d, andOf(shared, sig("U"))), std::runtime_error);
 }
 
+// One subtree shared by the equations, as NODE lowering leaves it: found
+// clean under one equation, it is not walked again under the next, and the
+// first undefined name is still the one a walk of every equation meets first.
+TEST(EquationChecks, SignalsDefinedInSubtreesSharedByEquations) {
+    ExpressionPtr clean = andOf(sig("A"), sig("B"));
+    for (int i = 0; i < 64; ++i) clean = andOf(clean, clean);
+    const ExpressionPtr faulty = andOf(sig("A"), sig("U1"));
+    runCases({
+        {"shared by every kind of equation",
+         [&](Design& d) {
+             for (auto& e : d.equations) e.expr = andOf(clean, e.expr);
+             for (auto& e : d.oeEquations) e.expr = andOf(e.expr, clean);
+             d.ceEquations[1].expr = clean;
+             d.presetEquations[0].expr = clean;
+             d.resetEquations[1].expr = andOf(clean, clean);
+         },
+         ""},
+        {"the name after the shared subtree",
+         [&](Design& d) {
+             d.equations[0].expr = clean;
+             d.equations[1].expr = andOf(clean, sig("U2"));
+         },
+         "Undefined signal 'U2'"},
+        {"the shared subtree's name, met first by an .OE equation",
+         [&](Design& d) {
+             d.oeEquations[0].expr = andOf(clean, faulty);
+             d.ceEquations[0].expr = faulty;
+         },
+         "Undefined signal 'U1'"},
+        {"a later equation's own name before the shared one",
+         [&](Design& d) {
+             d.equations[2].expr = andOf(sig("U3"), faulty);
+             d.equations[3].expr = faulty;
+         },
+         "Undefined signal 'U3'"},
+    });
+}
+
 }  // namespace
