@@ -36,7 +36,9 @@ void checkRegisteredNodes(const Design& design) {
         if (!hasEquation) fail("Registered NODE '" + node.name + "' has no data equation");
         const bool hasClockInput = node.clock != ClockSource::NONE && inputs.hasClock(node.clock);
         if (!hasClockInput) fail("Registered NODE '" + node.name + "' needs its global clock INPUT declaration");
-        if (node.reset == ResetSource::GCLR && !inputs.hasClear()) fail("Registered NODE needs its GCLR input declaration");
+        if (node.reset == ResetSource::GCLR && !inputs.hasClear()) {
+            fail("Registered NODE needs its GCLR input declaration");
+        }
     }
 }
 

@@ -3,7 +3,6 @@
 // wherever a plain or .OE equation reads it, and the NODEs leave the design.
 // Afterwards every plain and .OE expression is held to a size budget so that
 // synthesis never multiplies out an expression that explodes.
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -56,7 +55,7 @@ struct Declared {
 Design GAL20V8Device::lowerNodes(const Design& design) {
     const std::string prefix = design.device.empty() ? "GAL" : design.device;
 
-    // Every pin and NODE name, found with one lookup by every walk below.
+    // Every pin and NODE name: the check finds a name's declaration with one lookup.
     NameMap<std::string_view, Declared> declared;
     for (const PinDecl& pin : design.pins) {
         if (!declared.try_emplace(pin.name).second) fail(duplicatePinMessage(pin.name));

@@ -103,8 +103,9 @@ void setForTesting(std::uint64_t key);
 }  // namespace hash_key
 
 #if defined(__GLIBCXX__)
-// As for its own string hash, libstdc++ then keeps each entry's hash and
-// looks through a table of a few entries without hashing at all.
+// A hash that libstdc++ counts as slow, as it counts its own string hash: its
+// tables then keep each entry's hash and look through a table of up to 20
+// entries without hashing at all.
 template <>
 struct std::__is_fast_hash<hash_key::NameHash> : std::false_type {};
 #endif

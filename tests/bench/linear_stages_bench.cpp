@@ -99,7 +99,9 @@ BENCHMARK_CAPTURE(compileTo, AtfNodeChainOfOneStandardHash,
                       const std::vector<std::string>& names = collidingNames();
                       std::string source = "DEVICE ATF1504AS\nPIN 4 a INPUT\nPIN 63 y OUTPUT\n";
                       for (const std::string& name : names) source += "NODE " + name + "\n";
-                      for (std::size_t i = 0; i + 1 < names.size(); ++i) source += names[i] + " = " + names[i + 1] + "\n";
+                      for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+                          source += names[i] + " = " + names[i + 1] + "\n";
+                      }
                       return source + names.back() + " = a\n";
                   }(),
                   "ATF1504AS design needs 4096 macrocells, one for each equation; the device has 64")

@@ -154,7 +154,9 @@ RandomDesign randomDesign(std::mt19937& random) {
                                 {below(2) ? "q" : "r", expression()});
     }
     for (const PinDecl& output : design.pins) {
-        if (output.oe == OutputEnable::PRODUCT || below(8) == 0) design.oeEquations.push_back({output.name, expression()});
+        if (output.oe == OutputEnable::PRODUCT || below(8) == 0) {
+            design.oeEquations.push_back({output.name, expression()});
+        }
     }
     return made;
 }

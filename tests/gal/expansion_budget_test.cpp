@@ -129,7 +129,9 @@ std::vector<ExpressionPtr> sharedExpressions(std::mt19937& random) {
     const int operators = 10 + static_cast<int>(below(50));
     for (int i = 0; i < operators; ++i) {
         const std::size_t choice = below(20);
-        const ExpressionKind kind = choice < 8 ? ExpressionKind::And : choice < 14 ? ExpressionKind::Or : ExpressionKind::Xor;
+        const ExpressionKind kind = choice < 8    ? ExpressionKind::And
+                                    : choice < 14 ? ExpressionKind::Or
+                                                  : ExpressionKind::Xor;
         if (choice < 3) {
             pool.push_back(notOf(pick()));
         } else if (choice < 5) {
@@ -151,7 +153,11 @@ std::vector<ExpressionPtr> sharedExpressions(std::mt19937& random) {
         for (std::size_t k = below(3) == 0 ? below(30) : 0; k > 0; --k) expression = notOf(expression);
         expressions.push_back(expression);
     }
-    if (below(25) == 0) expressions.insert(expressions.begin() + below(expressions.size()), binary(ExpressionKind::And, pool[0], nullptr));
+    // Now and then an operator without its right operand.
+    if (below(25) == 0) {
+        const ExpressionPtr halfMissing = binary(ExpressionKind::And, pool[0], nullptr);
+        expressions.insert(expressions.begin() + below(expressions.size()), halfMissing);
+    }
     return expressions;
 }
 

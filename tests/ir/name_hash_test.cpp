@@ -53,14 +53,15 @@ TEST_F(NameHashKeys, NamesOfOneStandardHashSpreadOverTheBuckets) {
     const std::size_t standard = std::hash<std::string>{}(names.front());
     for (const std::string& name : names) {
         ASSERT_EQ(name.size(), 16u);
-        ASSERT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }));
+        ASSERT_TRUE(std::all_of(name.begin(), name.end(),
+                                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }));
         ASSERT_EQ(std::hash<std::string>{}(name), standard) << name;
     }
     const std::unordered_set<std::string> standardTable(names.begin(), names.end());
     ASSERT_EQ(standardTable.size(), names.size());
     EXPECT_EQ(standardTable.bucket_size(standardTable.bucket(names.front())), names.size());
 
-    for (std::uint64_t key : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x9e3779b97f4a7c15ull}, ~std::uint64_t{0}}) {
+    for (const std::uint64_t key : {0x0ull, 0x1ull, 0x9e3779b97f4a7c15ull, ~0x0ull}) {
         SCOPED_TRACE("key " + std::to_string(key));
         hash_key::setForTesting(key);
         std::unordered_set<std::uint64_t> hashes;
