@@ -16,18 +16,10 @@
 #include <vector>
 
 #include "devices/gal_devices.h"
+#include "frontend/design_builders.h"
 #include "ir/design.h"
 
 namespace {
-
-std::string checkError(const Design& design) {
-    try {
-        GAL20V8Device::validateSubset(design);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // Steps after the pin checks, on a design that passes them: every OUTPUT
 // that each equation target reads, once per occurrence, then a depth-first
@@ -73,14 +65,6 @@ std::string referenceVerdict(const Design& design, bool registeredMode) {
         return error.what();
     }
     return "";
-}
-
-PinDecl pin(std::int32_t number, const std::string& name, PinDirection direction) {
-    PinDecl decl;
-    decl.number = number;
-    decl.name = name;
-    decl.direction = direction;
-    return decl;
 }
 
 struct RandomDesign {
@@ -169,7 +153,7 @@ TEST(GalSubsetCheck, GAL20V8VerdictOfTheWalkOfEveryOccurrence) {
         const std::string expected = referenceVerdict(made.design, made.registeredMode);
         const std::string kind = expected.substr(0, expected.find('\''));
         ++verdicts[kind];
-        ASSERT_EQ(checkError(made.design), expected) << "design " << i;
+        ASSERT_EQ(checkError(&GAL20V8Device::validateSubset, made.design), expected) << "design " << i;
     }
     EXPECT_GT(verdicts[""], 500);
     EXPECT_GT(verdicts["GAL20V8B: combinational feedback cycle at "], 500);
