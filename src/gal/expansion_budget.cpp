@@ -145,7 +145,8 @@ private:
 
 }  // namespace
 
-void checkExpansionBudget(const std::vector<ExpressionPtr>& expressions, const std::string& prefix) {
+void checkExpansionBudget(const Design& design, const std::string& prefix) {
     SizeEstimate estimate(prefix);
-    for (const ExpressionPtr& expression : expressions) estimate.check(expression);
+    for (const Equation& equation : design.equations) estimate.check(equation.expr);
+    for (const OeEquation& equation : design.oeEquations) estimate.check(equation.expr);
 }

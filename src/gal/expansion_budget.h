@@ -3,13 +3,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "ir/design.h"
 
-// Estimates each expression in order, as the tree that synthesis walks (a
-// NODE body shared by several uses counts once per use), within 16384 visits
-// and 128 levels, and its sum of products within 4096 terms of 16384
-// literals. Throws std::runtime_error with the device prefix at the first
-// expression that exceeds a limit.
-void checkExpansionBudget(const std::vector<ExpressionPtr>& expressions, const std::string& prefix);
+// Estimates the expression of each plain equation in order, then of each .OE
+// equation, as the tree that synthesis walks (a NODE body shared by several
+// uses counts once per use), within 16384 visits and 128 levels, and its sum
+// of products within 4096 terms of 16384 literals. Throws std::runtime_error
+// with the device prefix at the first expression that exceeds a limit.
+void checkExpansionBudget(const Design& design, const std::string& prefix);

@@ -164,9 +164,6 @@ Design GAL20V8Device::lowerNodes(const Design& design) {
     }
     for (OeEquation& equation : lowered.oeEquations) equation.expr = expand(equation.expr);
 
-    std::vector<ExpressionPtr> expressions;
-    for (const Equation& equation : lowered.equations) expressions.push_back(equation.expr);
-    for (const OeEquation& equation : lowered.oeEquations) expressions.push_back(equation.expr);
-    checkExpansionBudget(expressions, prefix);
+    checkExpansionBudget(lowered, prefix);
     return lowered;
 }

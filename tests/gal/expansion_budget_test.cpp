@@ -97,13 +97,25 @@ std::string messageOf(Refusal refusal) {
     }
 }
 
-std::string budgetError(const std::vector<ExpressionPtr>& expressions) {
+std::string budgetError(const Design& design) {
     try {
-        checkExpansionBudget(expressions, kPrefix);
+        checkExpansionBudget(design, kPrefix);
     } catch (const std::runtime_error& error) {
         return error.what();
     }
     return "";
+}
+
+// The expressions as plain equations; the same error when the last is an .OE
+// equation, which comes after them all.
+std::string budgetError(const std::vector<ExpressionPtr>& expressions) {
+    Design plain;
+    for (const ExpressionPtr& e : expressions) plain.equations.push_back({"y", e});
+    Design withOe = plain;
+    withOe.oeEquations.push_back({"y", withOe.equations.back().expr});
+    withOe.equations.pop_back();
+    const std::string error = budgetError(plain);
+    return budgetError(withOe) == error ? error : "another error with an .OE equation";
 }
 
 ExpressionPtr binary(ExpressionKind kind, ExpressionPtr l, ExpressionPtr r) {
