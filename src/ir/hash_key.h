@@ -27,15 +27,43 @@ constexpr std::uint64_t mix(std::uint64_t x) {
 
 namespace detail {
 
+// The `count` bytes from p, count at most 8, as a little-endian word.
+constexpr std::uint64_t littleEndianBytes(const char* p, std::size_t count) {
+    std::uint64_t word = 0;
+    for (std::size_t b = count; b > 0; --b) word = (word << 8) | static_cast<unsigned char>(p[b - 1]);
+    return word;
+}
+
+template <typename Word>
+Word load(const char* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 // The 8 bytes from p as a little-endian word.
 constexpr std::uint64_t littleEndianWord(const char* p) {
-    std::uint64_t word = 0;
-    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-        std::memcpy(&word, p, sizeof word);
-        return word;
+    if (std::is_constant_evaluated() || std::endian::native != std::endian::little) return littleEndianBytes(p, 8);
+    return load<std::uint64_t>(p);
+}
+
+// The last size % 8 bytes of the text as a little-endian word, read with at
+// most three loads from within the text, as short names are all tail.
+constexpr std::uint64_t tailWord(std::string_view text) {
+    const std::size_t tail = text.size() & 7;
+    const char* end = text.data() + text.size();
+    if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+        return littleEndianBytes(end - tail, tail);
     }
-    for (int b = 7; b >= 0; --b) word = (word << 8) | static_cast<unsigned char>(p[b]);
-    return word;
+    if (tail == 0) return 0;
+    if (text.size() >= 8) return load<std::uint64_t>(end - 8) >> (8 * (8 - tail));
+    const char* p = text.data();
+    if (tail >= 4) {
+        // Two loads that overlap where tail < 8 put the same bytes in place.
+        return load<std::uint32_t>(p) | std::uint64_t{load<std::uint32_t>(end - 4)} << (8 * (tail - 4));
+    }
+    auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
+    return byte(p[0]) | byte(p[tail / 2]) << (8 * (tail / 2)) | byte(p[tail - 1]) << (8 * (tail - 1));
 }
 
 }  // namespace detail
@@ -65,10 +93,7 @@ constexpr std::uint64_t sipHash(std::uint64_t k0, std::uint64_t k1, std::string_
     };
     const std::size_t whole = bytes.size() & ~std::size_t{7};
     for (std::size_t at = 0; at < whole; at += 8) absorb(detail::littleEndianWord(bytes.data() + at));
-    std::uint64_t last = static_cast<std::uint64_t>(bytes.size()) << 56;
-    for (std::size_t at = bytes.size(); at > whole; --at) {
-        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at - 1])) << (8 * (at - 1 - whole));
-    }
+    const std::uint64_t last = static_cast<std::uint64_t>(bytes.size()) << 56 | detail::tailWord(bytes);
     absorb(last);
     v2 ^= 0xff;
     rounds(FinalRounds);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +30,34 @@ TEST(NameHash, SipHashGivesTheReferenceVectors) {
     EXPECT_EQ((hash_key::sipHash<2, 4>(k0, k1, "")), 0x726fdb47dd0e0e31ull);
     EXPECT_EQ((hash_key::sipHash<2, 4>(k0, k1, fifteen)), 0xa129ca6149be45e5ull);
     EXPECT_EQ((hash_key::sipHash<1, 3>(k0, k1, "")), 0xabac0158050fc4dcull);
+}
+
+// Evaluated at compile time the hash reads the text byte by byte; in a run it
+// reads whole words, and a short tail with overlapping loads.
+constexpr std::string_view kText = "The quick brown fox jumps over the lazy dog";
+
+TEST(NameHash, WordLoadsReadTheBytesInOrder) {
+    constexpr std::uint64_t k0 = 0x0123456789abcdefull;
+    constexpr std::uint64_t k1 = 0xfedcba9876543210ull;
+    constexpr std::size_t kLengths = 26;
+    constexpr std::size_t kOffsets = 8;
+    constexpr auto compiled = [] {
+        std::array<std::uint64_t, kLengths * kOffsets> hashes{};
+        for (std::size_t offset = 0; offset < kOffsets; ++offset) {
+            for (std::size_t length = 0; length < kLengths; ++length) {
+                hashes[offset * kLengths + length] = hash_key::sipHash<1, 3>(k0, k1, kText.substr(offset, length));
+            }
+        }
+        return hashes;
+    }();
+    const std::string copy(kText);
+    for (std::size_t offset = 0; offset < kOffsets; ++offset) {
+        for (std::size_t length = 0; length < kLengths; ++length) {
+            const std::string_view part = std::string_view(copy).substr(offset, length);
+            EXPECT_EQ((hash_key::sipHash<1, 3>(k0, k1, part)), compiled[offset * kLengths + length])
+                << offset << " " << length;
+        }
+    }
 }
 
 std::vector<std::string> collidingNames() {
