@@ -22,7 +22,8 @@ TermSet::TermSet(const TermSet& other)
       store_(other.store_),
       live_(other.live_),
       lookup_(other.lookup_ ? std::make_unique<Lookup>(*other.lookup_) : nullptr),
-      raw_(other.raw_) {}
+      raw_(other.raw_),
+      gathered_(other.gathering() ? std::make_unique<Gathered>(*other.gathered_) : nullptr) {}
 
 TermSet& TermSet::operator=(const TermSet& other) {
     if (this != &other) *this = TermSet(other);
@@ -195,9 +196,15 @@ void TermSet::kill(Key key) {
     --live_;
 }
 
-void TermSet::clear() { *this = TermSet(words(), raw_); }
+// Keeps the buffer of the ANDs that wait, which may be the one being taken.
+void TermSet::clear() {
+    std::unique_ptr<Gathered> gathered = std::move(gathered_);
+    *this = TermSet(words(), raw_);
+    gathered_ = std::move(gathered);
+}
 
 void TermSet::append(const TermWord* term, std::uint64_t hash) {
+    andWaiting();
     if (find(term, hash) != kNoKey) return;
     back_.emplace_back();
     insert(endKey() - 1, term, hash);
@@ -211,6 +218,8 @@ void TermSet::prepend(const TermWord* term, std::uint64_t hash) {
 }
 
 void TermSet::orWith(TermSet&& other) {
+    andWaiting();
+    other.andWaiting();
     if (other.live_ <= live_) {
         other.forEach([this](const TermWord* term, std::uint64_t hash) { append(term, hash); });
         return;
@@ -255,12 +264,48 @@ void TermSet::andTermDirectly(const TermWord* term) {
     }
 }
 
+TermSet::Gathered::~Gathered() = default;
+
 void TermSet::andTerm(const TermWord* term) {
     if (live_ == 0) return;
-    if (!lookup_) {
+    // A lone term costs no more to extend now than to gather for.
+    if (live_ == 1 && !lookup_ && !gathering()) {
         andTermDirectly(term);
         return;
     }
+    if (!gathered_) gathered_ = std::make_unique<Gathered>();
+    Gathered& gathered = *gathered_;
+    if (gathered.term.empty()) gathered.term.assign(words(), 0);
+    for (std::size_t w = 0; w < words(); ++w) {
+        if (term[w] == 0) continue;
+        if (gathered.term[w] == 0) gathered.words.push_back(w);
+        gathered.term[w] |= term[w];
+    }
+    gathered.waiting = true;
+}
+
+// The ANDs that wait, as one AND with the product of their terms: each term
+// of the set extended by all of them, the contradictory ones dropped and of
+// equal ones the first kept, as the ANDs one by one would leave them.
+void TermSet::andGathered() {
+    Gathered& gathered = *gathered_;  // kept by clear()
+    gathered.waiting = false;
+    const TermWord* term = gathered.term.data();
+    const bool contradictory = std::any_of(gathered.words.begin(), gathered.words.end(), [term](std::size_t w) {
+        return (term[w] & (term[w] >> 1) & term_bits::kPlainLiterals) != 0;
+    });
+    if (contradictory) {
+        clear();
+    } else if (!lookup_) {
+        andTermDirectly(term);
+    } else {
+        andTermIndexed(term);
+    }
+    for (std::size_t w : gathered.words) gathered.term[w] = 0;
+    gathered.words.clear();
+}
+
+void TermSet::andTermIndexed(const TermWord* term) {
     if (!lookup_->tracked) track();
     // Literals that every term holds change nothing; literals that no term
     // holds in either polarity are held aside; the others need work.
@@ -609,6 +654,7 @@ void TermSet::compactIfSparse() {
 }
 
 const TermWord* TermSet::onlyTerm() {
+    andWaiting();
     settle();
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (at(key).live) return literals(key);
@@ -617,6 +663,7 @@ const TermWord* TermSet::onlyTerm() {
 }
 
 TermList TermSet::terms() {
+    andWaiting();
     settle();
     // Terms that lie in the store in their order leave it as it is, without a second copy.
     bool inOrder = front_.empty() && store_.size() == back_.size();

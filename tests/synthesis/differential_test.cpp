@@ -944,4 +944,86 @@ TEST(Differential, SynthesisExpansionOfProductsWithWideTerms) {
     }
 }
 
+// Left-leaning chains of ANDs on sums of many terms, each operand most often
+// a literal that some of the terms hold: the literals of the blocks of
+// (P1 | Q1) & ... & (Pn | Qn), which half the terms hold, or of
+// (P1 | ... | Pr) & (Q1 | ... | Qc), which c terms hold. Now and then an
+// operand is the complement of such a literal, a literal that no term holds,
+// one met before, a product of two literals, or a sum that ends a run of
+// single terms; some ANDs take their operand on the left, some chains are
+// ORed with a term midway, and some are read twice.
+TEST(Differential, SynthesisExpansionOfAndChains) {
+    std::mt19937 random(9001);
+    auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    struct Shape {
+        const char* name;
+        int rows, columns;  // a grid of rows x columns terms; rows 0: `columns` (P | Q) factors
+        int width;          // signals in a block
+    };
+    const Shape shapes[] = {{"5 factors", 0, 5, 3}, {"6 factors", 0, 6, 2}, {"4 x 16", 4, 16, 3}, {"3 x 17", 3, 17, 4}};
+    int compared = 0, refused = 0, empty = 0;
+    for (const Shape& shape : shapes) {
+        const int blocks = shape.rows == 0 ? 2 * shape.columns : shape.rows + shape.columns;
+        const std::vector<ExpressionPtr> s = signalsNamed(numbered("s", blocks * shape.width));
+        auto block = [&](int b) {
+            return allOf(std::vector<ExpressionPtr>(s.begin() + b * shape.width, s.begin() + (b + 1) * shape.width));
+        };
+        ExpressionPtr base;
+        int chained = blocks * shape.width;  // the signals whose literals the chain takes
+        if (shape.rows == 0) {
+            std::vector<ExpressionPtr> factors;
+            for (int k = 0; k < shape.columns; ++k) factors.push_back(Or(block(2 * k), block(2 * k + 1)));
+            base = allOf(factors);
+        } else {
+            std::vector<ExpressionPtr> ps, qs;
+            for (int r = 0; r < shape.rows; ++r) ps.push_back(block(r));
+            for (int c = 0; c < shape.columns; ++c) qs.push_back(block(shape.rows + c));
+            base = And(anyOf(ps), anyOf(qs));
+            chained = shape.rows * shape.width;
+        }
+        auto blockLiteral = [&]() { return s[static_cast<std::size_t>(below(chained))]; };
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(std::string(shape.name) + ", round " + std::to_string(round));
+            ExpressionPtr expr = base;
+            std::vector<ExpressionPtr> used;
+            for (int step = 0, steps = 5 + below(50); step < steps; ++step) {
+                ExpressionPtr operand;
+                const int kind = below(40);
+                if (below(600) == 0) {
+                    // Too many terms for the budget, whatever the chain has left.
+                    std::vector<ExpressionPtr> many;
+                    for (int i = 0; i < 130; ++i) many.push_back(blockLiteral());
+                    operand = anyOf(many);
+                } else if (kind == 0) {
+                    operand = Not(blockLiteral());
+                } else if (kind == 1) {
+                    operand = S("f" + std::to_string(below(4)));
+                } else if (kind < 5 && !used.empty()) {
+                    operand = used[static_cast<std::size_t>(below(static_cast<int>(used.size())))];
+                } else if (kind == 5) {
+                    operand = And(blockLiteral(), below(2) == 0 ? blockLiteral() : Not(S("f0")));
+                } else if (kind == 6) {
+                    operand = Or(blockLiteral(), blockLiteral());
+                } else if (kind == 7) {
+                    expr = Or(expr, And(blockLiteral(), blockLiteral()));
+                    continue;
+                } else {
+                    operand = blockLiteral();
+                }
+                used.push_back(operand);
+                expr = below(8) == 0 ? And(operand, expr) : And(expr, operand);
+            }
+            if (below(4) == 0) expr = Or(expr, And(expr, S("f1")));
+            ReferenceRun run;
+            ASSERT_NO_FATAL_FAILURE(runAgainstReference(expr, run));
+            refused += run.refused;
+            compared += run.minimised;
+            empty += !run.refused && entryList(run.raw).empty();
+        }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_GT(refused, 3);
+    EXPECT_GT(empty, 15);
+}
+
 }  // namespace
