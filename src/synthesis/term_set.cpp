@@ -275,25 +275,21 @@ void TermSet::andTerm(const TermWord* term) {
     }
     if (!gathered_) gathered_ = std::make_unique<Gathered>();
     Gathered& gathered = *gathered_;
-    if (gathered.term.empty()) gathered.term.assign(words(), 0);
-    for (std::size_t w = 0; w < words(); ++w) {
-        if (term[w] == 0) continue;
-        if (gathered.term[w] == 0) gathered.words.push_back(w);
-        gathered.term[w] |= term[w];
+    if (gathered.ands++ == 0) {
+        gathered.term.assign(term, term + words());
+        return;
     }
-    gathered.waiting = true;
+    for (std::size_t w = 0; w < words(); ++w) gathered.term[w] |= term[w];
 }
 
 // The ANDs that wait, as one AND with the product of their terms: each term
 // of the set extended by all of them, the contradictory ones dropped and of
 // equal ones the first kept, as the ANDs one by one would leave them.
 void TermSet::andGathered() {
-    Gathered& gathered = *gathered_;  // kept by clear()
-    gathered.waiting = false;
-    const TermWord* term = gathered.term.data();
-    const bool contradictory = std::any_of(gathered.words.begin(), gathered.words.end(), [term](std::size_t w) {
-        return (term[w] & (term[w] >> 1) & term_bits::kPlainLiterals) != 0;
-    });
+    const TermWord* term = gathered_->term.data();  // kept by clear()
+    // A term of a set holds no signal in both polarities; a product of terms may.
+    const bool contradictory = gathered_->ands > 1 && term_bits::contradictory(term, words());
+    gathered_->ands = 0;
     if (contradictory) {
         clear();
     } else if (!lookup_) {
@@ -301,8 +297,6 @@ void TermSet::andGathered() {
     } else {
         andTermIndexed(term);
     }
-    for (std::size_t w : gathered.words) gathered.term[w] = 0;
-    gathered.words.clear();
 }
 
 void TermSet::andTermIndexed(const TermWord* term) {

@@ -63,7 +63,7 @@ public:
     // Becomes the AND of itself and the term, maybe once it is next read.
     void andTerm(const TermWord* term);
     // Whether an AND with a term waits, so that the set may be left empty.
-    bool gathering() const { return gathered_ && gathered_->waiting; }
+    bool gathering() const { return gathered_ && gathered_->ands > 0; }
     // Takes the ANDs that wait, before a copy would take them once more.
     void andWaiting() {
         if (gathering()) andGathered();
@@ -188,15 +188,13 @@ private:
     std::size_t live_ = 0;
     std::unique_ptr<Lookup> lookup_;  // from kIndexedFrom terms on
     RawSize raw_;
-    // The product of the terms of the ANDs that wait, and the words where it
-    // is not zero; kept for the next run once taken.
+    // The ANDs that wait and the product of their terms, kept for the next run once taken.
     struct Gathered {
         Gathered() = default;
         Gathered(const Gathered&) = default;
         ~Gathered();  // out of line, so that moved-from sets stay cheap to destroy inline
-        bool waiting = false;
+        std::size_t ands = 0;
         std::vector<TermWord> term;
-        std::vector<std::size_t> words;
     };
     std::unique_ptr<Gathered> gathered_;
 };
