@@ -283,17 +283,19 @@ private:
     }
 
     TermSet product(TermSet&& left, TermSet&& right, RawSize size, SopForm) {
-        // A left operand whose ANDs with single terms wait is not asked for
-        // its size, which would take them: empty or not, it then holds the
-        // same terms as if each AND had been taken at once.
-        if (right.size() == 0 || (!left.gathering() && left.size() == 0)) return TermSet(words_, size);
+        // An operand whose ANDs with single terms wait is not asked for its
+        // size, which would take them: if it takes one more, then empty or
+        // not it holds the same terms as if each AND had been taken at once,
+        // and otherwise the product of every pair finds it as it is.
+        const bool leftWaits = left.gathering(), rightWaits = right.gathering();
+        if ((!leftWaits && left.size() == 0) || (!rightWaits && right.size() == 0)) return TermSet(words_, size);
         // Sets: the AND with one term is the same from either side.
-        if (right.size() == 1) {
+        if (!rightWaits && right.size() == 1) {
             left.andTerm(right.onlyTerm());
             left.setRaw(size);
             return std::move(left);
         }
-        if (left.size() == 1) {
+        if (!leftWaits && left.size() == 1) {
             right.andTerm(left.onlyTerm());
             right.setRaw(size);
             return std::move(right);
