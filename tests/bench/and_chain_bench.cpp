@@ -15,39 +15,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <random>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "driver/compile.h"
 #include "driver/source_file.h"
+#include "source_text.h"
+#include "whole_compile.h"
 
 namespace {
 
 const std::string kFitFailed = "ATF1504 fitting failed";
-
-// The prefix and `index` in base 63. No keyword starts with a lower-case letter.
-std::vector<std::string> shortNames(const std::string& prefix, std::size_t count) {
-    const std::string digits = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string suffix;
-        std::size_t rest = i;
-        do {
-            suffix.insert(suffix.begin(), digits[rest % digits.size()]);
-            rest /= digits.size();
-        } while (rest != 0);
-        names.push_back(prefix + suffix);
-    }
-    return names;
-}
-
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? separator : "") + parts[i];
-    return text;
-}
 
 // `count` blocks of `width` names each, taken in order from `names`.
 std::vector<std::string> blocks(const std::vector<std::string>& names, std::size_t count, std::size_t width) {
@@ -103,42 +80,27 @@ std::string gridSource(std::size_t rows, std::size_t columns, std::size_t width)
     return filled(declared, chained(head, ps, ps.size(), true));
 }
 
-// Compiles `source` whole; `expected` is the message it must stop with, or
-// empty when it must compile.
-void compile(benchmark::State& state, const std::string& source, const std::string& expected) {
-    for (auto _ : state) {
-        std::ostringstream report;
-        try {
-            compileSource("and_chain.pld", source, report);
-            if (!expected.empty()) state.SkipWithError("the design was not refused");
-        } catch (const std::runtime_error& error) {
-            if (error.what() != expected) state.SkipWithError(error.what());
-        }
-    }
-    state.counters["source_bytes"] = static_cast<double>(source.size());
-}
-
 void BM_AndChainOnTwelveFactorsContradicted(benchmark::State& state) {
     static const std::string source = twelveFactorsSource(true);
-    compile(state, source, "");
+    compileCase(state, source, "");
 }
 BENCHMARK(BM_AndChainOnTwelveFactorsContradicted)->Unit(benchmark::kMillisecond);
 
 void BM_AndChainOnTwelveFactors(benchmark::State& state) {
     static const std::string source = twelveFactorsSource(false);
-    compile(state, source, kFitFailed);
+    compileCase(state, source, kFitFailed);
 }
 BENCHMARK(BM_AndChainOnTwelveFactors)->Unit(benchmark::kMillisecond);
 
 void BM_AndChainOn240By17(benchmark::State& state) {
     static const std::string source = gridSource(240, 17, 32);
-    compile(state, source, "");
+    compileCase(state, source, "");
 }
 BENCHMARK(BM_AndChainOn240By17)->Unit(benchmark::kMillisecond);
 
 void BM_AndChainOn256By16(benchmark::State& state) {
     static const std::string source = gridSource(256, 16, 30);
-    compile(state, source, "");
+    compileCase(state, source, "");
 }
 BENCHMARK(BM_AndChainOn256By16)->Unit(benchmark::kMillisecond);
 
