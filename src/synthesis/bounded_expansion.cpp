@@ -221,6 +221,7 @@ private:
         if (!stored) throw std::logic_error("expansion plan and expansion disagree on a form");
         std::uint32_t* uses = plan_.nodes[index].uses;
         if (--uses[static_cast<int>(form)] > 0) {
+            // Once for the value, rather than once for each copy.
             if constexpr (std::is_same_v<Value, TermSet>) stored->andWaiting();
             return *stored;
         }

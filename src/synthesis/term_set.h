@@ -17,9 +17,10 @@
 // rest, or else changes the terms that lack it; where many literals need
 // such work, one pass over the terms takes the whole AND.
 //
-// An AND with a term waits until the set is next read or changed otherwise:
-// a run of them is one AND with their product, the same terms in the same
-// order, so that a chain of ANDs with single terms costs one such step.
+// An AND with a term waits, on a set of more than one term, until the set is
+// next read or changed otherwise: a run of them is one AND with their
+// product, which leaves the same terms in the same order, so that a chain of
+// ANDs with single terms costs one such step.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +63,7 @@ public:
     void append(const TermWord* term, std::uint64_t hash);
     // Becomes the AND of itself and the term, maybe once it is next read.
     void andTerm(const TermWord* term);
-    // Whether an AND with a term waits, so that the set may be left empty.
+    // Whether ANDs with terms wait: how many terms they leave, maybe none, is then not known.
     bool gathering() const { return gathered_ && gathered_->ands > 0; }
     // Takes the ANDs that wait, before a copy would take them once more.
     void andWaiting() {
