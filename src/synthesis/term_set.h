@@ -141,6 +141,7 @@ private:
     void changeHolders(LiteralCode code);
     void changeOthers(LiteralCode code);
     void changeFewerSide(LiteralCode code);
+    void changeFewerSides(const std::vector<LiteralCode>& group);  // in code order
     void strip(Key key, LiteralCode code);
     void addLiteral(Key key, LiteralCode code);
     void reindexChanged(Key key);

@@ -29,10 +29,8 @@ const std::string kFitFailed = "ATF1504 fitting failed";
 // `count` blocks of `width` names each, taken in order from `names`.
 std::vector<std::string> blocks(const std::vector<std::string>& names, std::size_t count, std::size_t width) {
     std::vector<std::string> products;
-    for (std::size_t b = 0; b < count; ++b) {
-        products.push_back(joined(std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(b * width),
-                                                           names.begin() + static_cast<std::ptrdiff_t>((b + 1) * width)),
-                                  "&"));
+    for (auto first = names.begin(); products.size() < count; first += static_cast<std::ptrdiff_t>(width)) {
+        products.push_back(joined(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(width)), "&"));
     }
     return products;
 }
@@ -74,7 +72,8 @@ std::string twelveFactorsSource(bool contradicted) {
 std::string gridSource(std::size_t rows, std::size_t columns, std::size_t width) {
     const std::vector<std::string> ps = shortNames("p", rows * width);
     const std::vector<std::string> qs = shortNames("q_", columns * 4);
-    const std::string head = "(" + joined(blocks(ps, rows, width), "|") + ")&(" + joined(blocks(qs, columns, 4), "|") + ")";
+    const std::string head =
+        "(" + joined(blocks(ps, rows, width), "|") + ")&(" + joined(blocks(qs, columns, 4), "|") + ")";
     std::vector<std::string> declared = ps;
     declared.insert(declared.end(), qs.begin(), qs.end());
     return filled(declared, chained(head, ps, ps.size(), true));
