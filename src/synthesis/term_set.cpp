@@ -248,6 +248,7 @@ void TermSet::andTermDirectly(const TermWord* term) {
         }
         for (std::size_t w = 0; w < words(); ++w) {
             const TermWord added = term[w] & ~own[w];
+            if (added == 0) continue;
             at(key).hash ^= hashOf(&added, 1, w);
             own[w] |= added;
         }
