@@ -235,18 +235,20 @@ void TermSet::orWith(TermSet&& other) {
 
 // Few terms: extends each one, then drops the contradictory and the later of equal sets.
 void TermSet::andTermDirectly(const TermWord* term) {
+    const std::size_t n = words();
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (!at(key).live) continue;
         TermWord* own = literals(key);
         bool contradictory = false;
-        for (std::size_t w = 0; w < words() && !contradictory; ++w) {
-            contradictory = (term_bits::complementsOf(term[w] & ~own[w]) & own[w]) != 0;
+        for (std::size_t w = 0; w < n && !contradictory; ++w) {
+            const TermWord added = term[w] & ~own[w];
+            contradictory = added != 0 && (term_bits::complementsOf(added) & own[w]) != 0;
         }
         if (contradictory) {
             kill(key);
             continue;
         }
-        for (std::size_t w = 0; w < words(); ++w) {
+        for (std::size_t w = 0; w < n; ++w) {
             const TermWord added = term[w] & ~own[w];
             if (added == 0) continue;
             at(key).hash ^= hashOf(&added, 1, w);
