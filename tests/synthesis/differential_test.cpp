@@ -993,9 +993,9 @@ TEST(Differential, SynthesisExpansionOfAndChains) {
                 chained = shape.count * shape.width;
                 break;
             case Kind::SpreadPairs: {
-                // (s000 | s010) & (s020 | s030) & ... & the signals between, so that
-                // the pairs' literals lie in many words and a run that holds
-                // both literals of a pair makes terms equal.
+                // Pairs of signals `width` apart, ANDed with every signal
+                // between them, so that the pairs' literals lie in many words
+                // and a run that holds both literals of a pair makes terms equal.
                 std::vector<ExpressionPtr> fillers;
                 for (int i = 0; i < blocks * shape.width; ++i) {
                     if (i % shape.width != 0) fillers.push_back(s[static_cast<std::size_t>(i)]);
