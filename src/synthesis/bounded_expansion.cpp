@@ -220,7 +220,11 @@ private:
         std::optional<Value>& stored = storedValue<Value>(index, form);
         if (!stored) throw std::logic_error("expansion plan and expansion disagree on a form");
         std::uint32_t* uses = plan_.nodes[index].uses;
-        if (--uses[static_cast<int>(form)] > 0) return *stored;
+        if (--uses[static_cast<int>(form)] > 0) {
+            // Once for the value, rather than once for each copy.
+            if constexpr (std::is_same_v<Value, TermSet>) stored->andWaiting();
+            return *stored;
+        }
         Value value = std::move(*stored);
         stored.reset();
         if (std::all_of(uses, uses + kSopForms, [](std::uint32_t left) { return left == 0; })) {
@@ -279,18 +283,23 @@ private:
         }
     }
 
-    TermSet product(TermSet left, TermSet right, RawSize size, SopForm) {
-        if (left.size() == 0 || right.size() == 0) return TermSet(words_, size);
+    TermSet product(TermSet&& left, TermSet&& right, RawSize size, SopForm) {
+        // An operand whose ANDs with single terms wait is not asked for its
+        // size, which would take them: if it takes one more, then empty or
+        // not it holds the same terms as if each AND had been taken at once,
+        // and otherwise the product of every pair finds it as it is.
+        const bool leftWaits = left.gathering(), rightWaits = right.gathering();
+        if ((!leftWaits && left.size() == 0) || (!rightWaits && right.size() == 0)) return TermSet(words_, size);
         // Sets: the AND with one term is the same from either side.
-        if (right.size() == 1) {
+        if (!rightWaits && right.size() == 1) {
             left.andTerm(right.onlyTerm());
             left.setRaw(size);
-            return left;
+            return std::move(left);
         }
-        if (left.size() == 1) {
+        if (!leftWaits && left.size() == 1) {
             right.andTerm(left.onlyTerm());
             right.setRaw(size);
-            return right;
+            return std::move(right);
         }
         TermSet result(words_, size);
         result.reserve(left.size() * right.size());

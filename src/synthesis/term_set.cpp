@@ -22,7 +22,8 @@ TermSet::TermSet(const TermSet& other)
       store_(other.store_),
       live_(other.live_),
       lookup_(other.lookup_ ? std::make_unique<Lookup>(*other.lookup_) : nullptr),
-      raw_(other.raw_) {}
+      raw_(other.raw_),
+      gathered_(other.gathering() ? std::make_unique<Gathered>(*other.gathered_) : nullptr) {}
 
 TermSet& TermSet::operator=(const TermSet& other) {
     if (this != &other) *this = TermSet(other);
@@ -195,9 +196,15 @@ void TermSet::kill(Key key) {
     --live_;
 }
 
-void TermSet::clear() { *this = TermSet(words(), raw_); }
+// Keeps the buffer of the ANDs that wait, which may be the one being taken.
+void TermSet::clear() {
+    std::unique_ptr<Gathered> gathered = std::move(gathered_);
+    *this = TermSet(words(), raw_);
+    gathered_ = std::move(gathered);
+}
 
 void TermSet::append(const TermWord* term, std::uint64_t hash) {
+    andWaiting();
     if (find(term, hash) != kNoKey) return;
     back_.emplace_back();
     insert(endKey() - 1, term, hash);
@@ -211,6 +218,8 @@ void TermSet::prepend(const TermWord* term, std::uint64_t hash) {
 }
 
 void TermSet::orWith(TermSet&& other) {
+    andWaiting();
+    other.andWaiting();
     if (other.live_ <= live_) {
         other.forEach([this](const TermWord* term, std::uint64_t hash) { append(term, hash); });
         return;
@@ -226,19 +235,22 @@ void TermSet::orWith(TermSet&& other) {
 
 // Few terms: extends each one, then drops the contradictory and the later of equal sets.
 void TermSet::andTermDirectly(const TermWord* term) {
+    const std::size_t n = words();
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (!at(key).live) continue;
         TermWord* own = literals(key);
         bool contradictory = false;
-        for (std::size_t w = 0; w < words() && !contradictory; ++w) {
-            contradictory = (term_bits::complementsOf(term[w] & ~own[w]) & own[w]) != 0;
+        for (std::size_t w = 0; w < n && !contradictory; ++w) {
+            const TermWord added = term[w] & ~own[w];
+            contradictory = added != 0 && (term_bits::complementsOf(added) & own[w]) != 0;
         }
         if (contradictory) {
             kill(key);
             continue;
         }
-        for (std::size_t w = 0; w < words(); ++w) {
+        for (std::size_t w = 0; w < n; ++w) {
             const TermWord added = term[w] & ~own[w];
+            if (added == 0) continue;
             at(key).hash ^= hashOf(&added, 1, w);
             own[w] |= added;
         }
@@ -255,12 +267,42 @@ void TermSet::andTermDirectly(const TermWord* term) {
     }
 }
 
+TermSet::Gathered::~Gathered() = default;
+
 void TermSet::andTerm(const TermWord* term) {
     if (live_ == 0) return;
-    if (!lookup_) {
+    // A lone term costs no more to extend now than to gather for.
+    if (live_ == 1 && !lookup_ && !gathering()) {
         andTermDirectly(term);
         return;
     }
+    if (!gathered_) gathered_ = std::make_unique<Gathered>();
+    Gathered& gathered = *gathered_;
+    if (gathered.ands++ == 0) {
+        gathered.term.assign(term, term + words());
+        return;
+    }
+    for (std::size_t w = 0; w < words(); ++w) gathered.term[w] |= term[w];
+}
+
+// The ANDs that wait, as one AND with the product of their terms: each term
+// of the set extended by all of them, the contradictory ones dropped and of
+// equal ones the first kept, as the ANDs one by one would leave them.
+void TermSet::andGathered() {
+    const TermWord* term = gathered_->term.data();  // kept by clear()
+    // A term of a set holds no signal in both polarities; a product of terms may.
+    const bool contradictory = gathered_->ands > 1 && term_bits::contradictory(term, words());
+    gathered_->ands = 0;
+    if (contradictory) {
+        clear();
+    } else if (!lookup_) {
+        andTermDirectly(term);
+    } else {
+        andTermIndexed(term);
+    }
+}
+
+void TermSet::andTermIndexed(const TermWord* term) {
     if (!lookup_->tracked) track();
     // Literals that every term holds change nothing; literals that no term
     // holds in either polarity are held aside; the others need work.
@@ -297,7 +339,18 @@ void TermSet::andTerm(const TermWord* term) {
             for (LiteralCode code : codes) term_bits::add(worked.data(), code);
             andInOnePass(worked);
         } else {
-            // An AND that empties the set lets its lookup go.
+            // Literals whose holders no list or range tells are found in one
+            // look at every entry for all of them; the others one by one. An
+            // AND that empties the set lets its lookup go.
+            if (codes.size() > 1) {
+                std::vector<LiteralCode> unknown;
+                for (LiteralCode code : codes) {
+                    if (costOfHolders(code) > costOfOthers(code) && lookup.heldRange.count(code) == 0) {
+                        unknown.push_back(code);
+                    }
+                }
+                if (unknown.size() > 2) changeFewerSides(unknown);
+            }
             for (std::size_t i = 0; lookup_ && i < lookup_->codes.size(); ++i) andLiteral(lookup_->codes[i]);
         }
     }
@@ -384,6 +437,92 @@ void TermSet::changeFewerSide(LiteralCode code) {
         if (at(key).live) addLiteral(key, code);
     }
     if (live_ > 0) heldByAll(code);
+}
+
+// changeFewerSide for several literals at once: one look at every entry
+// finds the holders of each, each literal changes its fewer side, and an
+// entry changes once for all of them. While it runs, a changed entry lacks
+// the literals that are to be held aside and holds the others, as does every
+// entry that does not change, so that equal entries still meet.
+void TermSet::changeFewerSides(const std::vector<LiteralCode>& group) {
+    // The words that hold literals of the group, and per literal (word place
+    // times 64 plus bit) its holders and its hash.
+    struct GroupWord {
+        std::size_t w;
+        TermWord wanted = 0, stripped = 0, added = 0;
+    };
+    std::vector<GroupWord> groupWords;
+    for (LiteralCode code : group) {
+        if (groupWords.empty() || groupWords.back().w != code / 64) groupWords.push_back(GroupWord{code / 64});
+        groupWords.back().wanted |= term_bits::bitOf(code);
+    }
+    std::vector<std::size_t> holders(64 * groupWords.size(), 0);
+    std::vector<std::uint64_t> hashes(64 * groupWords.size(), 0);
+    for (std::size_t g = 0; g < groupWords.size(); ++g) {
+        term_bits::forEachLiteral(&groupWords[g].wanted, 1, [&](LiteralCode bit) {
+            hashes[64 * g + bit] = literalHash(static_cast<LiteralCode>(64 * groupWords[g].w) + bit);
+        });
+    }
+    // The latest place among the complements held aside: an entry that came at or before it holds one.
+    std::uint32_t complementsAsideFrom = kNotHeldAside;
+    for (LiteralCode code : group) {
+        const std::uint32_t place = heldAsideAt(code ^ 1u);
+        if (place != kNotHeldAside && (complementsAsideFrom == kNotHeldAside || place > complementsAsideFrom)) {
+            complementsAsideFrom = place;
+        }
+    }
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (!at(key).live) continue;
+        const TermWord* own = literals(key);
+        bool complemented = complementsAsideFrom != kNotHeldAside && complementsAsideFrom >= at(key).since;
+        for (const GroupWord& word : groupWords) {
+            complemented = complemented || (own[word.w] & term_bits::complementsOf(word.wanted)) != 0;
+        }
+        if (complemented) {
+            kill(key);
+            continue;
+        }
+        for (std::size_t g = 0; g < groupWords.size(); ++g) {
+            for (TermWord held = own[groupWords[g].w] & groupWords[g].wanted; held != 0; held &= held - 1) {
+                ++holders[64 * g + static_cast<std::size_t>(std::countr_zero(held))];
+            }
+        }
+    }
+    for (std::size_t g = 0; g < groupWords.size(); ++g) {
+        GroupWord& word = groupWords[g];
+        term_bits::forEachLiteral(&word.wanted, 1, [&](LiteralCode bit) {
+            const std::size_t count = holders[64 * g + bit];
+            (count <= live_ - count ? word.stripped : word.added) |= term_bits::bitOf(bit);
+        });
+    }
+    for (Key key = firstKey(); key < endKey(); ++key) {
+        if (!at(key).live) continue;
+        TermWord* own = literals(key);
+        bool changes = false;
+        for (const GroupWord& word : groupWords) {
+            changes = changes || ((own[word.w] & word.stripped) | (word.added & ~own[word.w])) != 0;
+        }
+        if (!changes) continue;
+        lookup_->byHash.erase(indexHash(key), slotOf(key));
+        for (std::size_t g = 0; g < groupWords.size(); ++g) {
+            const GroupWord& word = groupWords[g];
+            const TermWord changed = (own[word.w] & word.stripped) | (word.added & ~own[word.w]);
+            for (TermWord rest = changed; rest != 0; rest &= rest - 1) {
+                at(key).hash ^= hashes[64 * g + static_cast<std::size_t>(std::countr_zero(rest))];
+            }
+            own[word.w] ^= changed;
+        }
+        reindexChanged(key);
+    }
+    if (live_ == 0) return;
+    for (const GroupWord& word : groupWords) {
+        const auto first = static_cast<LiteralCode>(64 * word.w);
+        term_bits::forEachLiteral(&word.stripped, 1, [&](LiteralCode bit) { holdAside(first + bit); });
+        term_bits::forEachLiteral(&word.added, 1, [&](LiteralCode bit) {
+            unlist(first + bit);
+            heldByAll(first + bit);
+        });
+    }
 }
 
 // Few terms hold the literal or its complement: the holders of the
@@ -609,6 +748,7 @@ void TermSet::compactIfSparse() {
 }
 
 const TermWord* TermSet::onlyTerm() {
+    andWaiting();
     settle();
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (at(key).live) return literals(key);
@@ -617,6 +757,7 @@ const TermWord* TermSet::onlyTerm() {
 }
 
 TermList TermSet::terms() {
+    andWaiting();
     settle();
     // Terms that lie in the store in their order leave it as it is, without a second copy.
     bool inOrder = front_.empty() && store_.size() == back_.size();

@@ -16,6 +16,11 @@
 // few and the holders of its complement, and holds the literal aside for the
 // rest, or else changes the terms that lack it; where many literals need
 // such work, one pass over the terms takes the whole AND.
+//
+// An AND with a term waits, on a set of more than one term, until the set is
+// next read or changed otherwise: a run of them is one AND with their
+// product, which leaves the same terms in the same order, so that a chain of
+// ANDs with single terms costs one such step.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +47,10 @@ public:
     static std::uint64_t hashOf(const TermWord* term, std::size_t words, std::size_t first = 0);
 
     std::size_t words() const { return store_.words(); }
-    std::size_t size() const { return live_; }
+    std::size_t size() {
+        andWaiting();
+        return live_;
+    }
     const RawSize& raw() const { return raw_; }
     void setRaw(RawSize raw) { raw_ = raw; }
 
@@ -53,8 +61,14 @@ public:
     // this set; `hash` is hashOf(term).
     // Adds the term at the back unless an equal set is present.
     void append(const TermWord* term, std::uint64_t hash);
-    // Becomes the AND of itself and the term.
+    // Becomes the AND of itself and the term, maybe once it is next read.
     void andTerm(const TermWord* term);
+    // Whether ANDs with terms wait: how many terms they leave, maybe none, is then not known.
+    bool gathering() const { return gathered_ && gathered_->ands > 0; }
+    // Takes the ANDs that wait, before a copy would take them once more.
+    void andWaiting() {
+        if (gathering()) andGathered();
+    }
     // Becomes the OR of itself and `other`, whose terms follow its own.
     void orWith(TermSet&& other);
 
@@ -113,6 +127,8 @@ private:
     void clear();
     void prepend(const TermWord* term, std::uint64_t hash);
     void andTermDirectly(const TermWord* term);
+    void andGathered();
+    void andTermIndexed(const TermWord* term);
 
     // The AND with the literals that some terms hold, one at a time or in one pass.
     std::uint32_t heldAsideAt(LiteralCode code) const;
@@ -125,6 +141,7 @@ private:
     void changeHolders(LiteralCode code);
     void changeOthers(LiteralCode code);
     void changeFewerSide(LiteralCode code);
+    void changeFewerSides(const std::vector<LiteralCode>& group);  // in code order
     void strip(Key key, LiteralCode code);
     void addLiteral(Key key, LiteralCode code);
     void reindexChanged(Key key);
@@ -173,10 +190,20 @@ private:
     std::size_t live_ = 0;
     std::unique_ptr<Lookup> lookup_;  // from kIndexedFrom terms on
     RawSize raw_;
+    // The ANDs that wait and the product of their terms, kept for the next run once taken.
+    struct Gathered {
+        Gathered() = default;
+        Gathered(const Gathered&) = default;
+        ~Gathered();  // out of line, so that moved-from sets stay cheap to destroy inline
+        std::size_t ands = 0;
+        std::vector<TermWord> term;
+    };
+    std::unique_ptr<Gathered> gathered_;
 };
 
 template <typename Visit>
 void TermSet::forEach(Visit&& visit) {
+    andWaiting();
     settle();
     for (auto entry = front_.rbegin(); entry != front_.rend(); ++entry) {
         if (entry->live) visit(store_[entry->slot], entry->hash);

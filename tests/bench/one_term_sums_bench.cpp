@@ -18,14 +18,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "driver/compile.h"
-#include "driver/source_file.h"
+#include "source_text.h"
+#include "whole_compile.h"
 
 namespace {
 
@@ -43,30 +41,6 @@ std::vector<std::string> numbered(const std::string& prefix, std::size_t count) 
     std::vector<std::string> names;
     for (std::size_t i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i));
     return names;
-}
-
-// The prefix and `index` in base 63, the shortest names the language allows
-// after it. None is a keyword: no keyword starts with a lower-case letter, and
-// those that start with `A` are longer than four characters.
-std::vector<std::string> shortNames(const std::string& prefix, std::size_t count) {
-    const std::string digits = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string suffix;
-        std::size_t rest = i;
-        do {
-            suffix.insert(suffix.begin(), digits[rest % digits.size()]);
-            rest /= digits.size();
-        } while (rest != 0);
-        names.push_back(prefix + suffix);
-    }
-    return names;
-}
-
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? separator : "") + parts[i];
-    return text;
 }
 
 std::string nodes(const std::vector<std::string>& names) {
@@ -229,67 +203,51 @@ std::string wideAndSource(std::size_t count) {
     return source;
 }
 
-// Compiles `source` whole; `expected` is the message it must stop with, or
-// empty when it must compile.
-void compile(benchmark::State& state, const std::string& source, const std::string& expected) {
-    if (source.size() > kMaxSourceBytes) state.SkipWithError("the source exceeds the size limit");
-    for (auto _ : state) {
-        std::ostringstream report;
-        try {
-            compileSource("one_term.pld", source, report);
-            if (!expected.empty()) state.SkipWithError("the design was not refused");
-        } catch (const std::runtime_error& error) {
-            if (error.what() != expected) state.SkipWithError(error.what());
-        }
-    }
-    state.counters["source_bytes"] = static_cast<double>(source.size());
-}
-
 void BM_OneTermSeparators62(benchmark::State& state) {
     static const std::string source = separatorSource(62);
-    compile(state, source, kFitFailed);
+    compileCase(state, source, kFitFailed);
 }
 BENCHMARK(BM_OneTermSeparators62)->Unit(benchmark::kMillisecond);
 
 void BM_OneTermSeparators31(benchmark::State& state) {
     static const std::string source = separatorSource(31);
-    compile(state, source, kFitFailed);
+    compileCase(state, source, kFitFailed);
 }
 BENCHMARK(BM_OneTermSeparators31)->Unit(benchmark::kMillisecond);
 
 void BM_OneTermCollidingHalves(benchmark::State& state) {
     static const std::string source = halvesSource(64, true);
-    compile(state, source, "");
+    compileCase(state, source, "");
 }
 BENCHMARK(BM_OneTermCollidingHalves)->Unit(benchmark::kMillisecond);
 
 void BM_OneTermRandomHalves(benchmark::State& state) {
     static const std::string source = halvesSource(64, false);
-    compile(state, source, "");
+    compileCase(state, source, "");
 }
 BENCHMARK(BM_OneTermRandomHalves)->Unit(benchmark::kMillisecond);
 
 void BM_OneTermRounds64(benchmark::State& state) {
     static const std::string source = roundsSource(64, 1575);
-    compile(state, source, kFitFailed);
+    compileCase(state, source, kFitFailed);
 }
 BENCHMARK(BM_OneTermRounds64)->Unit(benchmark::kMillisecond);
 
 void BM_OneTermRounds32(benchmark::State& state) {
     static const std::string source = roundsSource(32, 1575);
-    compile(state, source, kFitFailed);
+    compileCase(state, source, kFitFailed);
 }
 BENCHMARK(BM_OneTermRounds32)->Unit(benchmark::kMillisecond);
 
 void BM_OneTermWideAnd13(benchmark::State& state) {
     static const std::string source = wideAndSource(13);
-    compile(state, source, kFitFailed);
+    compileCase(state, source, kFitFailed);
 }
 BENCHMARK(BM_OneTermWideAnd13)->Unit(benchmark::kMillisecond);
 
 void BM_OneTermWideAnd6(benchmark::State& state) {
     static const std::string source = wideAndSource(6);
-    compile(state, source, kFitFailed);
+    compileCase(state, source, kFitFailed);
 }
 BENCHMARK(BM_OneTermWideAnd6)->Unit(benchmark::kMillisecond);
 

@@ -944,4 +944,157 @@ TEST(Differential, SynthesisExpansionOfProductsWithWideTerms) {
     }
 }
 
+// Left-leaning chains of ANDs on sums of many terms, each operand most often
+// a literal that some of the terms hold: the literals of the blocks of
+// (P1 | Q1) & ... & (Pn | Qn), which half the terms hold, of
+// (P1 | ... | Pr) & (Q1 | ... | Qc), which c terms hold, or of
+// (A1 & B1 | A1 & C1 | B1 & C1) & ..., which two thirds of the terms hold;
+// with blocks wide enough, the literals of a run lie in many words. Now and
+// then an operand is the complement of such a literal, a literal that no
+// term holds, one met before, a product of two literals, or a sum that ends
+// a run of single terms; some ANDs take their operand on the left, some
+// chains are ORed with a term midway, and some are read twice.
+TEST(Differential, SynthesisExpansionOfAndChains) {
+    std::mt19937 random(9001);
+    auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    enum class Kind { Factors, Grid, Triples, SpreadPairs };
+    struct Shape {
+        const char* name;
+        Kind kind;
+        int count, columns;  // factors, or the rows and columns of a grid
+        int width;           // signals in a block
+    };
+    const Shape shapes[] = {{"5 factors", Kind::Factors, 5, 0, 3},   {"6 factors", Kind::Factors, 6, 0, 2},
+                            {"5 wide factors", Kind::Factors, 5, 0, 12}, {"4 x 16", Kind::Grid, 4, 16, 3},
+                            {"3 x 17", Kind::Grid, 3, 17, 4},          {"3 triples", Kind::Triples, 3, 0, 8},
+                            {"6 spread pairs", Kind::SpreadPairs, 6, 0, 11}};
+    int compared = 0, refused = 0, empty = 0;
+    for (const Shape& shape : shapes) {
+        const int blocks = shape.kind == Kind::Factors       ? 2 * shape.count
+                           : shape.kind == Kind::Grid        ? shape.count + shape.columns
+                           : shape.kind == Kind::SpreadPairs ? 2 * shape.count
+                                                             : 3 * shape.count;
+        const std::vector<ExpressionPtr> s = signalsNamed(numbered("s", blocks * shape.width));
+        auto block = [&](int b) {
+            return allOf(std::vector<ExpressionPtr>(s.begin() + b * shape.width, s.begin() + (b + 1) * shape.width));
+        };
+        ExpressionPtr base;
+        int chained = blocks * shape.width;  // the signals whose literals the chain takes
+        std::vector<ExpressionPtr> factors, ps, qs;
+        switch (shape.kind) {
+            case Kind::Factors:
+                for (int k = 0; k < shape.count; ++k) factors.push_back(Or(block(2 * k), block(2 * k + 1)));
+                base = allOf(factors);
+                break;
+            case Kind::Grid:
+                for (int r = 0; r < shape.count; ++r) ps.push_back(block(r));
+                for (int c = 0; c < shape.columns; ++c) qs.push_back(block(shape.count + c));
+                base = And(anyOf(ps), anyOf(qs));
+                chained = shape.count * shape.width;
+                break;
+            case Kind::SpreadPairs: {
+                // Pairs of signals `width` apart, ANDed with every signal
+                // between them, so that the pairs' literals lie in many words
+                // and a run that holds both literals of a pair makes terms equal.
+                std::vector<ExpressionPtr> fillers;
+                for (int i = 0; i < blocks * shape.width; ++i) {
+                    if (i % shape.width != 0) fillers.push_back(s[static_cast<std::size_t>(i)]);
+                }
+                for (int k = 0; k < shape.count; ++k) {
+                    factors.push_back(Or(s[static_cast<std::size_t>(2 * k * shape.width)],
+                                         s[static_cast<std::size_t>((2 * k + 1) * shape.width)]));
+                }
+                base = And(allOf(factors), allOf(fillers));
+                break;
+            }
+            case Kind::Triples:
+                for (int k = 0; k < shape.count; ++k) {
+                    const ExpressionPtr a = block(3 * k), b = block(3 * k + 1), c = block(3 * k + 2);
+                    factors.push_back(Or(Or(And(a, b), And(a, c)), And(b, c)));
+                }
+                base = allOf(factors);
+                break;
+        }
+        auto blockLiteral = [&]() {
+            if (shape.kind == Kind::SpreadPairs) return s[static_cast<std::size_t>(below(blocks) * shape.width)];
+            return s[static_cast<std::size_t>(below(chained))];
+        };
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(std::string(shape.name) + ", round " + std::to_string(round));
+            ExpressionPtr expr = base;
+            std::vector<ExpressionPtr> used;
+            for (int step = 0, steps = 5 + below(50); step < steps; ++step) {
+                ExpressionPtr operand;
+                const int kind = below(40);
+                if (below(600) == 0) {
+                    // Too many terms for the budget, whatever the chain has left.
+                    std::vector<ExpressionPtr> many;
+                    for (int i = 0; i < 130; ++i) many.push_back(blockLiteral());
+                    operand = anyOf(many);
+                } else if (kind == 0) {
+                    operand = Not(blockLiteral());
+                } else if (kind == 1) {
+                    operand = S("f" + std::to_string(below(4)));
+                } else if (kind == 9) {
+                    operand = Not(S("f" + std::to_string(below(4))));
+                } else if (kind < 5 && !used.empty()) {
+                    operand = used[static_cast<std::size_t>(below(static_cast<int>(used.size())))];
+                } else if (kind == 5) {
+                    operand = And(blockLiteral(), below(2) == 0 ? blockLiteral() : Not(S("f0")));
+                } else if (kind == 6) {
+                    operand = Or(blockLiteral(), blockLiteral());
+                } else if (kind == 7 || kind == 8) {
+                    expr = Or(expr, And(blockLiteral(), blockLiteral()));
+                    continue;
+                } else {
+                    operand = blockLiteral();
+                }
+                used.push_back(operand);
+                expr = below(8) == 0 ? And(operand, expr) : And(expr, operand);
+            }
+            if (below(4) == 0) expr = Or(expr, And(expr, S("f1")));
+            ReferenceRun run;
+            ASSERT_NO_FATAL_FAILURE(runAgainstReference(expr, run));
+            refused += run.refused;
+            compared += run.minimised;
+            empty += !run.refused && entryList(run.raw).empty();
+        }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_GT(refused, 3);
+    EXPECT_GT(empty, 15);
+}
+
+// Runs of ANDs with literals that many terms hold, spread over many words,
+// after literals that were held aside for the terms there were: the terms
+// that came before an OR hold !f aside, those after it do not, and the run
+// takes f, or f and !g, with literals of the pairs.
+TEST(Differential, SynthesisExpansionOfAndRunsAfterLiteralsHeldAside) {
+    const std::vector<ExpressionPtr> s = signalsNamed(numbered("s", 120));
+    std::vector<ExpressionPtr> pairs, fillers;
+    for (int i = 0; i < 120; ++i) (i % 10 == 0 ? pairs : fillers).push_back(s[static_cast<std::size_t>(i)]);
+    std::vector<ExpressionPtr> factors;
+    for (std::size_t k = 0; k + 1 < pairs.size(); k += 2) factors.push_back(Or(pairs[k], pairs[k + 1]));
+    const ExpressionPtr base = And(allOf(factors), allOf(fillers));  // 64 terms, each pair literal held by 32
+    const ExpressionPtr f = S("f"), g = S("g"), t = And(pairs[1], pairs[3]);
+    auto run = [&](std::vector<ExpressionPtr> operands) {
+        ExpressionPtr expr = Or(And(And(base, Not(f)), g), t);
+        for (const ExpressionPtr& operand : operands) expr = And(expr, operand);
+        return expr;
+    };
+    const ExpressionPtr cases[] = {
+        run({f, pairs[0], pairs[4], pairs[8]}),
+        run({pairs[0], pairs[4], f, pairs[8], pairs[10]}),
+        run({Not(g), pairs[2], pairs[6], pairs[11]}),
+        run({pairs[2], And(f, pairs[6]), pairs[9], Not(g)}),
+        Or(run({pairs[0], pairs[5], pairs[9]}), And(run({f, pairs[1], pairs[6], pairs[11]}), S("h"))),
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        ReferenceRun result;
+        ASSERT_NO_FATAL_FAILURE(runAgainstReference(cases[i], result));
+        EXPECT_FALSE(result.refused);
+    }
+}
+
 }  // namespace
