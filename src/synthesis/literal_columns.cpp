@@ -2,14 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
-#include <unordered_set>
-
-#include "ir/hash_key.h"
 
 namespace {
-
-std::uint64_t positionHash(std::size_t position) { return hash_key::keyed(position); }
 
 TermWord positionBit(std::size_t position) { return TermWord{1} << (position % 64); }
 
@@ -18,33 +12,72 @@ constexpr std::size_t kConfirmedAlone = 8;
 
 }  // namespace
 
-LiteralClasses::LiteralClasses(std::size_t words) : parts_(words, std::vector<Part>{Part{~TermWord{0}, 0, 0}}) {}
+LiteralClasses::LiteralClasses(std::size_t words)
+    : parts_(words, std::vector<Part>{Part{~TermWord{0}, 0}}), groups_(1) {
+    groups_[0].parts = words;
+}
 
 void LiteralClasses::separate(const TermWord* term) {
-    const std::uint64_t hash = positionHash(terms_++);
+    touched_.clear();
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         if (term[w] == 0) continue;
         std::vector<Part>& parts = parts_[w];
         for (std::size_t k = 0, count = parts.size(); k < count; ++k) {
             const TermWord held = parts[k].literals & term[w];
             if (held == 0) continue;
-            // The terms before held both halves or neither.
+            const std::uint32_t g = parts[k].group;
             if (held != parts[k].literals) {
-                parts.push_back(Part{parts[k].literals & ~term[w], parts[k].hash, parts[k].holders});
+                parts.push_back(Part{parts[k].literals & ~term[w], g});
                 parts[k].literals = held;
+                ++groups_[g].parts;
             }
-            parts[k].hash ^= hash;
-            ++parts[k].holders;
+            Group& group = groups_[g];
+            if (group.held++ == 0) {
+                touched_.push_back(g);
+                group.firstWord = w;
+            }
+            group.lastWord = w;
         }
+    }
+    // A class that the term holds in part splits: its parts that the term
+    // holds move to a class of their own.
+    std::size_t from = parts_.size(), to = 0;
+    for (std::uint32_t g : touched_) {
+        if (groups_[g].held == groups_[g].parts) continue;
+        Group taken;
+        taken.parts = groups_[g].held;
+        taken.holders = groups_[g].holders;
+        groups_.push_back(taken);
+        Group& group = groups_[g];
+        from = std::min(from, group.firstWord);
+        to = std::max(to, group.lastWord + 1);
+        group.split = static_cast<std::uint32_t>(groups_.size() - 1);
+        group.parts -= group.held;
+    }
+    for (std::size_t w = from; w < to; ++w) {
+        for (Part& part : parts_[w]) {
+            if ((part.literals & term[w]) != 0 && groups_[part.group].split != kUnheld) {
+                part.group = groups_[part.group].split;
+            }
+        }
+    }
+    for (std::uint32_t g : touched_) {
+        Group& group = groups_[g];
+        ++groups_[group.split != kUnheld ? group.split : g].holders;
+        group.held = 0;
+        group.split = kUnheld;
     }
 }
 
 std::vector<TermWord> LiteralClasses::representatives(std::size_t holders) const {
     std::vector<TermWord> lowest(parts_.size(), 0);
-    std::unordered_set<std::uint64_t> seen;
+    std::vector<bool> seen(groups_.size(), false);
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         for (const Part& part : parts_[w]) {
-            if (part.holders <= holders && seen.insert(part.hash).second) lowest[w] |= part.literals & (~part.literals + 1);
+            if (groups_[part.group].holders <= holders && !seen[part.group]) {
+                seen[part.group] = true;
+                lowest[w] |= part.literals & (~part.literals + 1);
+            }
         }
     }
     return lowest;
@@ -61,7 +94,8 @@ std::vector<TermWord> LiteralClasses::loneLiterals() const {
 }
 
 std::vector<LiteralClasses::Repeat> LiteralClasses::repeatedWords(const std::vector<TermWord>& held) const {
-    std::unordered_map<std::uint64_t, std::pair<std::size_t, TermWord>> first;  // by class: its first literal
+    // By class: the first word that holds it and its first literal there.
+    std::vector<std::pair<std::size_t, TermWord>> first(groups_.size(), {0, 0});
     std::vector<Repeat> repeats, parts;
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         parts.clear();
@@ -69,11 +103,15 @@ std::vector<LiteralClasses::Repeat> LiteralClasses::repeatedWords(const std::vec
         for (const Part& part : parts_[w]) {
             const TermWord literals = part.literals & held[w];
             if (literals == 0) continue;
-            const auto [at, fresh] = first.try_emplace(part.hash, w, literals & (~literals + 1));
-            if (fresh || (term_bits::complementsOf(literals) & held[w]) != 0) {
+            auto& [fromWord, fromLiteral] = first[part.group];
+            if (fromLiteral == 0) {
+                fromWord = w;
+                fromLiteral = literals & (~literals + 1);
+                repeated = false;
+            } else if ((term_bits::complementsOf(literals) & held[w]) != 0) {
                 repeated = false;
             } else {
-                parts.push_back(Repeat{w, literals, at->second.first, at->second.second});
+                parts.push_back(Repeat{w, literals, fromWord, fromLiteral});
             }
         }
         if (repeated) repeats.insert(repeats.end(), parts.begin(), parts.end());

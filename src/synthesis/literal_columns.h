@@ -27,9 +27,12 @@
 // The literals in classes that every term given holds all or none of: a
 // block of literals that always come together is one class, whatever words
 // it spans. A term merged from two such terms, or covering one, keeps to
-// the classes too, so one literal of a class stands for it.
+// the classes too, so one literal of a class stands for it. The classes are
+// exact: each term splits the classes it holds part of, across all words.
 class LiteralClasses {
 public:
+    static constexpr std::uint32_t kUnheld = static_cast<std::uint32_t>(-1);
+
     explicit LiteralClasses(std::size_t words);
 
     void separate(const TermWord* term);
@@ -47,8 +50,7 @@ public:
     // an earlier word: a word all of whose literals that the terms hold (in
     // `held`) are in classes that an earlier word holds too, and whose
     // complements no term holds. No merge flips such literals, so the word
-    // can be left out and restored from those literals. Classes are found
-    // through hashes: callers confirm every part on the terms.
+    // can be left out and restored from those literals.
     struct Repeat {
         std::size_t word;
         TermWord literals;
@@ -58,16 +60,26 @@ public:
     std::vector<Repeat> repeatedWords(const std::vector<TermWord>& held) const;
 
 private:
-    // The literals of one word that the terms so far hold all or none of;
-    // the hash tells the parts of other words held by the same terms. Parts
-    // taken for one class through a collision of hashes cost only a column.
+    // The literals of one word that the terms so far hold all or none of,
+    // and the class they belong to.
     struct Part {
         TermWord literals;
-        std::uint64_t hash;     // xor of a hash of the terms that hold it
-        std::size_t holders;    // the terms that hold it
+        std::uint32_t group;
+    };
+    // A class: the parts in it, across words, and the terms that hold it.
+    struct Group {
+        std::size_t parts = 0;
+        std::size_t holders = 0;
+        // While a term is separated: its parts of the class, the words
+        // where they lie, and the class that takes them if it splits.
+        std::size_t held = 0;
+        std::size_t firstWord = 0;
+        std::size_t lastWord = 0;
+        std::uint32_t split = kUnheld;
     };
     std::vector<std::vector<Part>> parts_;  // per word
-    std::size_t terms_ = 0;
+    std::vector<Group> groups_;
+    std::vector<std::uint32_t> touched_;  // the classes the term holds part of
 };
 
 class LiteralColumns {

@@ -195,13 +195,23 @@ public:
             ownLiterals(t, candidateWords);
             classes.separate(own.data());
         }
-        const std::vector<bool> restored = restorableWords(entry, kept, candidateWords, classes.repeatedWords(literals));
+        const std::vector<bool> restored = restorableWords(candidateWords, classes.repeatedWords(literals));
         std::vector<std::size_t> keptAt(candidateWords.size(), 0);
         for (std::size_t w = 0; w < candidateWords.size(); ++w) {
             keptAt[w] = ownWords_.size();
             if (!restored[w]) ownWords_.push_back(candidateWords[w]);
         }
         for (LiteralClasses::Repeat& restore : restores_) restore.fromWord = keptAt[restore.fromWord];
+        // The parts of one class together, so that a term's restored words
+        // cost the parts it holds.
+        std::stable_sort(restores_.begin(), restores_.end(), [](const auto& a, const auto& b) {
+            return a.fromWord != b.fromWord ? a.fromWord < b.fromWord : a.fromLiteral < b.fromLiteral;
+        });
+        for (std::size_t r = 0; r < restores_.size(); ++r) {
+            const bool last = r + 1 == restores_.size() || restores_[r + 1].fromWord != restores_[r].fromWord ||
+                              restores_[r + 1].fromLiteral != restores_[r].fromLiteral;
+            if (last) classEnds_.push_back(r + 1);
+        }
         words_ = ownWords_.size();
         termHashes_ = WordHashes(words_, kTermSalt);
         signalHashes_ = WordHashes(words_, kSignalSalt);
@@ -285,36 +295,27 @@ private:
             TermWord* term = result.appendEmpty();
             std::copy(common_.begin(), common_.end(), term);
             for (std::size_t w = 0; w < words_; ++w) term[ownWords_[w]] |= terms_[i][w];
-            for (const LiteralClasses::Repeat& restore : restores_) {
-                if ((terms_[i][restore.fromWord] & restore.fromLiteral) != 0) term[restore.word] |= restore.literals;
+            std::size_t begin = 0;
+            for (std::size_t end : classEnds_) {
+                const LiteralClasses::Repeat& first = restores_[begin];
+                if ((terms_[i][first.fromWord] & first.fromLiteral) != 0) {
+                    for (std::size_t r = begin; r < end; ++r) term[restores_[r].word] |= restores_[r].literals;
+                }
+                begin = end;
             }
         }
         return result;
     }
 
-    // The candidate words whose every repeated part the terms confirm, the
-    // parts noted in restores_ (their fromWord still a candidate's index).
-    std::vector<bool> restorableWords(const TermList& entry, const std::vector<std::size_t>& kept,
-                                      const std::vector<std::size_t>& candidateWords,
+    // The candidate words that repeated parts restore, the parts noted in
+    // restores_ (their fromWord still a candidate's index).
+    std::vector<bool> restorableWords(const std::vector<std::size_t>& candidateWords,
                                       const std::vector<LiteralClasses::Repeat>& repeats) {
         std::vector<bool> restored(candidateWords.size(), false);
-        for (const LiteralClasses::Repeat& repeat : repeats) restored[repeat.word] = true;
         for (const LiteralClasses::Repeat& repeat : repeats) {
-            const std::size_t word = candidateWords[repeat.word];
-            const std::size_t from = candidateWords[repeat.fromWord];
-            for (std::size_t t : kept) {
-                const bool holds = (entry[t][from] & repeat.fromLiteral) != 0;
-                if ((entry[t][word] & repeat.literals) != (holds ? repeat.literals : 0)) {
-                    restored[repeat.word] = false;
-                    break;
-                }
-            }
-        }
-        for (const LiteralClasses::Repeat& repeat : repeats) {
-            if (restored[repeat.word]) {
-                restores_.push_back(LiteralClasses::Repeat{candidateWords[repeat.word], repeat.literals, repeat.fromWord,
-                                                           repeat.fromLiteral});
-            }
+            restored[repeat.word] = true;
+            restores_.push_back(
+                LiteralClasses::Repeat{candidateWords[repeat.word], repeat.literals, repeat.fromWord, repeat.fromLiteral});
         }
         return restored;
     }
@@ -435,6 +436,7 @@ private:
     // Parts of the words of the entry left out: a term holds `literals` in
     // its entry word `word` when it holds `fromLiteral` in its own word `fromWord`.
     std::vector<LiteralClasses::Repeat> restores_;
+    std::vector<std::size_t> classEnds_;  // where the parts of each class end in restores_
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
     HashSlots<std::uint32_t> byHash_;  // the live terms, never more than the terms that enter
