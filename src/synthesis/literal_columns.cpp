@@ -7,8 +7,22 @@ namespace {
 
 TermWord positionBit(std::size_t position) { return TermWord{1} << (position % 64); }
 
+// Calls visit(code) for each literal of `literals` in word w.
+template <typename Visit>
+void forEachCode(std::size_t w, TermWord literals, Visit&& visit) {
+    for (; literals != 0; literals &= literals - 1) visit(w * 64 + static_cast<std::size_t>(std::countr_zero(literals)));
+}
+
+// A list of 32-bit positions is as large as the bits at two a word.
+constexpr std::size_t kListedUpTo = 2;
+
 // So few candidates are confirmed on their literals rather than through more columns.
 constexpr std::size_t kConfirmedAlone = 8;
+
+// A column narrows the candidates while it rules out one for every so many
+// words of bits or positions it reads: a candidate confirmed alone costs a
+// look at a word of its own, a few times slower than a word read in turn.
+constexpr std::size_t kReadPerRuledOut = 8;
 
 }  // namespace
 
@@ -69,18 +83,23 @@ void LiteralClasses::separate(const TermWord* term) {
     }
 }
 
-std::vector<TermWord> LiteralClasses::representatives(std::size_t holders) const {
-    std::vector<TermWord> lowest(parts_.size(), 0);
-    std::vector<bool> seen(groups_.size(), false);
+std::vector<std::uint32_t> LiteralClasses::classOfLiterals() const {
+    std::vector<std::uint32_t> classOf(64 * parts_.size(), kUnheld);
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         for (const Part& part : parts_[w]) {
-            if (groups_[part.group].holders <= holders && !seen[part.group]) {
-                seen[part.group] = true;
-                lowest[w] |= part.literals & (~part.literals + 1);
+            if (groups_[part.group].holders == 0) continue;
+            for (TermWord rest = part.literals; rest != 0; rest &= rest - 1) {
+                classOf[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))] = part.group;
             }
         }
     }
-    return lowest;
+    return classOf;
+}
+
+std::vector<std::size_t> LiteralClasses::holders() const {
+    std::vector<std::size_t> holders(groups_.size());
+    for (std::size_t g = 0; g < groups_.size(); ++g) holders[g] = groups_[g].holders;
+    return holders;
 }
 
 std::vector<TermWord> LiteralClasses::loneLiterals() const {
@@ -119,119 +138,223 @@ std::vector<LiteralClasses::Repeat> LiteralClasses::repeatedWords(const std::vec
     return repeats;
 }
 
-LiteralColumns::LiteralColumns(const TermWord* indexed, std::size_t words, std::size_t capacity)
+LiteralColumns::LiteralColumns(std::size_t words, std::size_t capacity, std::vector<std::uint32_t> classOf,
+                               const std::vector<std::size_t>& holders, std::size_t rare)
     : words_(words),
       blocks_((capacity + 63) / 64),
-      indexed_(indexed, indexed + words),
-      columnOf_(64 * words, 0),
+      classOf_(std::move(classOf)),
+      columnOfClass_(holders.size(), kNone),
+      asked_(holders.size(), 0),
+      columnAt_(classOf_.size(), kNone),
+      holding_(words, 0),
+      lacking_(words, 0),
       live_(blocks_, 0),
-      candidates_(blocks_, 0) {
-    std::size_t columns = 0;
-    term_bits::forEachLiteral(indexed, words,
-                              [&](LiteralCode code) { columnOf_[code] = static_cast<std::uint32_t>(columns++); });
-    columns_.resize(columns);
-}
-
-template <typename Visit>
-void LiteralColumns::forEachColumn(const TermWord* term, Visit&& visit) {
-    for (std::size_t w = 0; w < words_; ++w) {
-        for (TermWord rest = term[w] & indexed_[w]; rest != 0; rest &= rest - 1) {
-            visit(columns_[columnOf_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]]);
+      candidates_(blocks_, 0),
+      kept_(blocks_, 0) {
+    // The first literal of each rare class stands for it.
+    for (std::size_t code = 0; code < classOf_.size(); ++code) {
+        const std::uint32_t c = classOf_[code];
+        if (c != LiteralClasses::kUnheld && holders[c] <= rare && columnOfClass_[c] == kNone) {
+            columnOfClass_[c] = newColumn(code, false, holders[c]);
         }
     }
+}
+
+std::uint32_t LiteralColumns::newColumn(std::size_t code, bool lacking, std::size_t expected) {
+    const auto column = static_cast<std::uint32_t>(columns_.size());
+    columns_.emplace_back();
+    columns_.back().lacking = lacking;
+    counts_.push_back(0);
+    bitsAt_.push_back(kListed);
+    if (expected >= kListedUpTo * blocks_) toBits(column);
+    columnAt_[code] = column;
+    (lacking ? lacking_ : holding_)[code / 64] |= term_bits::bitOf(static_cast<LiteralCode>(code));
+    return column;
 }
 
 bool LiteralColumns::live(std::size_t position) const { return (live_[position / 64] & positionBit(position)) != 0; }
 
-void LiteralColumns::toBits(Column& column) {
-    column.bits = bits_.size();
-    bits_.resize(bits_.size() + blocks_, 0);
-    for (std::size_t position : column.listed) {
-        if (live(position)) bits_[column.bits + position / 64] |= positionBit(position);
+template <typename Visit>
+void LiteralColumns::forEachColumnOf(const TermWord* term, Visit&& visit) const {
+    for (std::size_t w = 0; w < words_; ++w) {
+        forEachCode(w, (term[w] & holding_[w]) | (lacking_[w] & ~term[w]),
+                    [&](std::size_t code) { visit(columnAt_[code]); });
     }
-    std::vector<std::uint32_t>().swap(column.listed);
+}
+
+void LiteralColumns::toBits(std::uint32_t c) {
+    bitsAt_[c] = bits_.size();
+    bits_.resize(bits_.size() + blocks_, 0);
+    for (std::size_t position : columns_[c].listed) {
+        if (live(position)) bits_[bitsAt_[c] + position / 64] |= positionBit(position);
+    }
+    std::vector<std::uint32_t>().swap(columns_[c].listed);
+}
+
+void LiteralColumns::put(std::uint32_t c, std::size_t position) {
+    ++counts_[c];
+    if (bitsAt_[c] != kListed) {
+        bits_[bitsAt_[c] + position / 64] |= positionBit(position);
+        return;
+    }
+    std::vector<std::uint32_t>& listed = columns_[c].listed;
+    listed.push_back(static_cast<std::uint32_t>(position));
+    if (listed.size() >= kListedUpTo * blocks_) toBits(c);
+}
+
+void LiteralColumns::takeOut(std::uint32_t c, std::size_t position) {
+    --counts_[c];
+    if (bitsAt_[c] != kListed) bits_[bitsAt_[c] + position / 64] &= ~positionBit(position);
 }
 
 void LiteralColumns::add(std::size_t position, const TermWord* term) {
     live_[position / 64] |= positionBit(position);
-    forEachColumn(term, [&](Column& column) {
-        ++column.count;
-        if (column.bits != kListed) {
-            bits_[column.bits + position / 64] |= positionBit(position);
-            return;
-        }
-        column.listed.push_back(static_cast<std::uint32_t>(position));
-        // A list of 32-bit positions is as large as the bits at two a word.
-        if (column.listed.size() >= 2 * blocks_) toBits(column);
-    });
+    ++liveCount_;
+    forEachColumnOf(term, [&](std::uint32_t column) { put(column, position); });
 }
 
 void LiteralColumns::remove(std::size_t position, const TermWord* term) {
     live_[position / 64] &= ~positionBit(position);
-    forEachColumn(term, [&](Column& column) {
-        --column.count;
-        if (column.bits != kListed) bits_[column.bits + position / 64] &= ~positionBit(position);
-    });
+    --liveCount_;
+    forEachColumnOf(term, [&](std::uint32_t column) { takeOut(column, position); });
 }
 
-bool LiteralColumns::andBits(const TermWord* bits) {
+std::uint32_t LiteralColumns::columnAmong(std::size_t w, TermWord literals, std::size_t left, const TermList& terms) {
+    std::size_t wanted = 0;
+    for (TermWord rest = literals; rest != 0; rest &= rest - 1) {
+        const std::size_t code = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+        if (columnOfClass_[classOf_[code]] != kNone) return columnOfClass_[classOf_[code]];
+        if (rest == literals) wanted = code;
+    }
+    // Building a column costs a look at each live term: it is built once
+    // the candidates that it would have ruled out come to as many.
+    const std::uint32_t c = classOf_[wanted];
+    asked_[c] += left;
+    if (asked_[c] < liveCount_) return kNone;
+    // Literals of a class always come together, so one stands for it.
+    columnOfClass_[c] = newColumn(wanted, true, left);
+    const TermWord bit = term_bits::bitOf(static_cast<LiteralCode>(wanted));
+    for (std::size_t b = 0; b < (terms.size() + 63) / 64; ++b) {
+        for (TermWord rest = live_[b]; rest != 0; rest &= rest - 1) {
+            const std::size_t position = b * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+            if ((terms[position][w] & bit) == 0) put(columnOfClass_[c], position);
+        }
+    }
+    return columnOfClass_[c];
+}
+
+std::size_t LiteralColumns::narrow(std::uint32_t c, std::size_t& read) {
+    const Column& column = columns_[c];
+    std::size_t removed = 0;
+    if (bitsAt_[c] == kListed && column.lacking) {
+        read += column.listed.size();
+        for (std::size_t position : column.listed) {
+            TermWord& block = candidates_[position / 64];
+            removed += (block >> (position % 64)) & 1;
+            block &= ~positionBit(position);
+        }
+        return removed;
+    }
+    read += activeBlocks_.size();
+    if (bitsAt_[c] == kListed) {
+        read += column.listed.size();
+        for (std::size_t b : activeBlocks_) kept_[b] = 0;
+        for (std::size_t position : column.listed) kept_[position / 64] |= positionBit(position);
+    }
+    const TermWord* bits = bitsAt_[c] == kListed ? kept_.data() : bits_.data() + bitsAt_[c];
+    const TermWord flip = column.lacking ? ~TermWord{0} : 0;
     std::size_t kept = 0;
     for (std::size_t b : activeBlocks_) {
-        candidates_[b] &= bits[b];
+        const TermWord before = candidates_[b];
+        candidates_[b] &= bits[b] ^ flip;
+        if (candidates_[b] != before) removed += static_cast<std::size_t>(std::popcount(before ^ candidates_[b]));
         if (candidates_[b] != 0) activeBlocks_[kept++] = b;
     }
     activeBlocks_.resize(kept);
-    // Each block left holds a candidate, so only a few blocks can hold few.
-    if (kept > kConfirmedAlone) return false;
-    std::size_t left = 0;
-    for (std::size_t b : activeBlocks_) {
-        for (TermWord rest = candidates_[b]; rest != 0 && left <= kConfirmedAlone; rest &= rest - 1) ++left;
+    return removed;
+}
+
+std::size_t LiteralColumns::failingWord(const TermWord* candidate, const TermWord* term) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const std::size_t w = order_[i];
+        if ((term[w] & ~candidate[w]) == 0) continue;
+        std::rotate(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(i),
+                    order_.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        return w;
     }
-    return left <= kConfirmedAlone;
+    return kListed;
 }
 
 void LiteralColumns::confirm(std::size_t candidate, const TermWord* term, const TermList& terms,
                              std::vector<std::size_t>& found) {
     const TermWord* superset = terms[candidate];
-    if (std::all_of(heldWords_.begin(), heldWords_.end(),
-                    [&](std::size_t w) { return (term[w] & ~superset[w]) == 0; })) {
-        found.push_back(candidate);
-    }
+    // Most candidates fail where the last one did.
+    if (!order_.empty() && (term[order_.front()] & ~superset[order_.front()]) != 0) return;
+    if (failingWord(superset, term) == kListed) found.push_back(candidate);
 }
 
 void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, std::vector<std::size_t>& found) {
     const TermWord* term = terms[position];
-    byCount_.clear();
-    forEachColumn(term, [&](const Column& column) { byCount_.push_back(&column); });
-    std::sort(byCount_.begin(), byCount_.end(), [](const Column* a, const Column* b) { return a->count < b->count; });
-    heldWords_.clear();
+    const std::size_t first = found.size();
+    order_.clear();
+    std::uint32_t rarest = kNone;
+    std::uint32_t fewest = static_cast<std::uint32_t>(-1);
     for (std::size_t w = 0; w < words_; ++w) {
-        if (term[w] != 0) heldWords_.push_back(w);
+        if (term[w] == 0) continue;
+        order_.push_back(w);
+        forEachCode(w, term[w] & holding_[w], [&](std::size_t code) {
+            const std::uint32_t column = columnAt_[code];
+            if (counts_[column] < fewest) {
+                fewest = counts_[column];
+                rarest = column;
+            }
+        });
     }
-    const Column* rarest = byCount_.empty() ? nullptr : byCount_.front();
-    if (rarest != nullptr && rarest->bits == kListed) {
-        for (std::size_t other : rarest->listed) {
+    if (rarest != kNone && bitsAt_[rarest] == kListed) {
+        for (std::size_t other : columns_[rarest].listed) {
             if (other != position && live(other)) confirm(other, term, terms, found);
         }
         return;
     }
 
-    // With no literal that has a column, every live term is a candidate.
-    const TermWord* first = rarest == nullptr ? live_.data() : bits_.data() + rarest->bits;
+    // With no rare class, every live term is a candidate.
+    const TermWord* start = rarest == kNone ? live_.data() : bits_.data() + bitsAt_[rarest];
     const std::size_t blocks = (terms.size() + 63) / 64;
-    std::copy(first, first + blocks, candidates_.begin());
+    std::copy(start, start + blocks, candidates_.begin());
     candidates_[position / 64] &= ~positionBit(position);
     activeBlocks_.clear();
     for (std::size_t b = 0; b < blocks; ++b) {
         if (candidates_[b] != 0) activeBlocks_.push_back(b);
     }
-    // Then the others that have bits, the rarest first, till few candidates are left.
-    for (std::size_t c = 1; c < byCount_.size() && !activeBlocks_.empty(); ++c) {
-        if (byCount_[c]->bits != kListed && andBits(bits_.data() + byCount_[c]->bits)) break;
+    std::size_t left = (rarest == kNone ? liveCount_ : fewest) - 1;
+    // Each candidate tried is ruled out by the column of a literal it lacks,
+    // or found; a column pays while it rules out one candidate for every
+    // few words it reads.
+    std::size_t cursor = 0;
+    while (left > kConfirmedAlone) {
+        while (cursor < activeBlocks_.size() && candidates_[activeBlocks_[cursor]] == 0) ++cursor;
+        if (cursor == activeBlocks_.size()) break;
+        const std::size_t b = activeBlocks_[cursor];
+        const std::size_t candidate = b * 64 + static_cast<std::size_t>(std::countr_zero(candidates_[b]));
+        const std::size_t w = failingWord(terms[candidate], term);
+        if (w == kListed) {
+            found.push_back(candidate);
+            candidates_[b] &= ~positionBit(candidate);
+            --left;
+            continue;
+        }
+        const std::uint32_t column = columnAmong(w, term[w] & ~terms[candidate][w], left, terms);
+        if (column == kNone) break;
+        std::size_t read = 0;
+        const std::size_t removed = narrow(column, read);
+        left -= removed;
+        cursor = 0;
+        if (removed * kReadPerRuledOut < read) break;
     }
     for (std::size_t b : activeBlocks_) {
         for (TermWord rest = candidates_[b]; rest != 0; rest &= rest - 1) {
             confirm(b * 64 + static_cast<std::size_t>(std::countr_zero(rest)), term, terms, found);
         }
     }
+    std::sort(found.begin() + static_cast<std::ptrdiff_t>(first), found.end());
 }

@@ -225,12 +225,15 @@ public:
         };
         literals = keptWords(literals);
 
-        // A literal of each class of literals that the terms hold together
-        // gets a column. A class that most terms hold narrows a search
-        // little, and its column would cost every term that holds it; the
-        // candidates are confirmed on it all the same.
-        std::vector<TermWord> indexed = keptWords(classes.representatives(kept.size() / 2));
-        for (std::size_t w = 0; w < words_; ++w) indexed[w] &= literals[w];
+        // Each class of literals that the terms hold together gets a column.
+        // A class that most terms hold narrows a search little, and its
+        // column of holders would cost every term that holds it: it gets
+        // the column of the terms that lack it, when searches ask for it.
+        std::vector<std::uint32_t> classOf;
+        const std::vector<std::uint32_t> allClasses = classes.classOfLiterals();
+        for (std::size_t w = 0; w < candidateWords.size(); ++w) {
+            if (!restored[w]) classOf.insert(classOf.end(), allClasses.begin() + 64 * w, allClasses.begin() + 64 * (w + 1));
+        }
         // A merge partner holds the flipped literal, which some term must
         // hold. A literal that a word left out comes with, or its complement,
         // has no partner, and the terms here, without that word, would not
@@ -246,7 +249,7 @@ public:
         // Each merge removes two live terms and adds one at most: the list
         // never holds twice the terms that enter, nor more live ones.
         byHash_ = HashSlots<std::uint32_t>(kept.size());
-        columns_.emplace(indexed.data(), words_, 2 * kept.size());
+        columns_.emplace(words_, 2 * kept.size(), std::move(classOf), classes.holders(), kept.size() / 2);
         for (std::size_t t : kept) {
             ownLiterals(t, ownWords_);
             const std::uint64_t hash = termHashes_.ofTerm(own.data());
