@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace {
 
 TermWord positionBit(std::size_t position) { return TermWord{1} << (position % 64); }
+
+// The set bits of a word, without the call that std::popcount costs where
+// the processor's own count cannot be assumed.
+std::size_t bitCount(TermWord word) {
+    word -= (word >> 1) & 0x5555555555555555ull;
+    word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<std::size_t>((word * 0x0101010101010101ull) >> 56);
+}
 
 // Calls visit(code) for each literal of `literals` in word w.
 template <typename Visit>
@@ -34,53 +44,55 @@ LiteralClasses::LiteralClasses(std::size_t words)
 void LiteralClasses::separate(const TermWord* term) {
     touched_.clear();
     for (std::size_t w = 0; w < parts_.size(); ++w) {
-        if (term[w] == 0) continue;
+        const TermWord word = term[w];
+        if (word == 0) continue;
         std::vector<Part>& parts = parts_[w];
         for (std::size_t k = 0, count = parts.size(); k < count; ++k) {
-            const TermWord held = parts[k].literals & term[w];
-            if (held == 0) continue;
+            const TermWord literals = parts[k].literals;
+            if ((literals & word) == 0) continue;
             const std::uint32_t g = parts[k].group;
-            if (held != parts[k].literals) {
-                parts.push_back(Part{parts[k].literals & ~term[w], g});
-                parts[k].literals = held;
-                ++groups_[g].parts;
-            }
             Group& group = groups_[g];
-            if (group.held++ == 0) {
-                touched_.push_back(g);
-                group.firstWord = w;
+            if ((literals & ~word) != 0) {
+                parts[k].literals = literals & word;
+                parts.push_back(Part{literals & ~word, g});
+                ++group.parts;
             }
-            group.lastWord = w;
+            // A class of one part cannot split across words.
+            if (group.parts == 1) {
+                ++group.holders;
+            } else if (group.held++ == 0) {
+                touched_.push_back(g);
+            }
         }
     }
     // A class that the term holds in part splits: its parts that the term
     // holds move to a class of their own.
-    std::size_t from = parts_.size(), to = 0;
+    bool split = false;
     for (std::uint32_t g : touched_) {
-        if (groups_[g].held == groups_[g].parts) continue;
-        Group taken;
-        taken.parts = groups_[g].held;
-        taken.holders = groups_[g].holders;
-        groups_.push_back(taken);
         Group& group = groups_[g];
-        from = std::min(from, group.firstWord);
-        to = std::max(to, group.lastWord + 1);
-        group.split = static_cast<std::uint32_t>(groups_.size() - 1);
-        group.parts -= group.held;
+        const std::size_t held = std::exchange(group.held, 0);
+        if (held == group.parts) {
+            ++group.holders;
+            continue;
+        }
+        group.parts -= held;
+        group.split = static_cast<std::uint32_t>(groups_.size());
+        Group taken;
+        taken.parts = held;
+        taken.holders = group.holders + 1;
+        groups_.push_back(taken);
+        split = true;
     }
-    for (std::size_t w = from; w < to; ++w) {
+    if (!split) return;
+    for (std::size_t w = 0; w < parts_.size(); ++w) {
+        if (term[w] == 0) continue;
         for (Part& part : parts_[w]) {
             if ((part.literals & term[w]) != 0 && groups_[part.group].split != kUnheld) {
                 part.group = groups_[part.group].split;
             }
         }
     }
-    for (std::uint32_t g : touched_) {
-        Group& group = groups_[g];
-        ++groups_[group.split != kUnheld ? group.split : g].holders;
-        group.held = 0;
-        group.split = kUnheld;
-    }
+    for (std::uint32_t g : touched_) groups_[g].split = kUnheld;
 }
 
 std::vector<std::uint32_t> LiteralClasses::classOfLiterals() const {
@@ -150,7 +162,8 @@ LiteralColumns::LiteralColumns(std::size_t words, std::size_t capacity, std::vec
       lacking_(words, 0),
       live_(blocks_, 0),
       candidates_(blocks_, 0),
-      kept_(blocks_, 0) {
+      kept_(blocks_, 0),
+      lost_(blocks_, 0) {
     // The first literal of each rare class stands for it.
     for (std::size_t code = 0; code < classOf_.size(); ++code) {
         const std::uint32_t c = classOf_[code];
@@ -243,19 +256,19 @@ std::uint32_t LiteralColumns::columnAmong(std::size_t w, TermWord literals, std:
     return columnOfClass_[c];
 }
 
-std::size_t LiteralColumns::narrow(std::uint32_t c, std::size_t& read) {
+bool LiteralColumns::narrow(std::uint32_t c, std::size_t& left) {
     const Column& column = columns_[c];
-    std::size_t removed = 0;
     if (bitsAt_[c] == kListed && column.lacking) {
-        read += column.listed.size();
+        std::size_t removed = 0;
         for (std::size_t position : column.listed) {
             TermWord& block = candidates_[position / 64];
             removed += (block >> (position % 64)) & 1;
             block &= ~positionBit(position);
         }
-        return removed;
+        left -= removed;
+        return removed * kReadPerRuledOut >= column.listed.size();
     }
-    read += activeBlocks_.size();
+    std::size_t read = activeBlocks_.size();
     if (bitsAt_[c] == kListed) {
         read += column.listed.size();
         for (std::size_t b : activeBlocks_) kept_[b] = 0;
@@ -263,15 +276,46 @@ std::size_t LiteralColumns::narrow(std::uint32_t c, std::size_t& read) {
     }
     const TermWord* bits = bitsAt_[c] == kListed ? kept_.data() : bits_.data() + bitsAt_[c];
     const TermWord flip = column.lacking ? ~TermWord{0} : 0;
-    std::size_t kept = 0;
-    for (std::size_t b : activeBlocks_) {
-        const TermWord before = candidates_[b];
-        candidates_[b] &= bits[b] ^ flip;
-        if (candidates_[b] != before) removed += static_cast<std::size_t>(std::popcount(before ^ candidates_[b]));
-        if (candidates_[b] != 0) activeBlocks_[kept++] = b;
+    // Each block that changes lost a candidate at least; the candidates
+    // lost are counted only where that bound alone does not show that the
+    // column paid.
+    const std::size_t enough = read / kReadPerRuledOut;
+    std::size_t changed = 0, kept = 0;
+    TermWord* candidates = candidates_.data();
+    std::size_t* active = activeBlocks_.data();
+    std::size_t i = 0;
+    const std::size_t count = activeBlocks_.size();
+    for (; i < count && changed < enough; ++i) {
+        const std::size_t b = active[i];
+        const TermWord before = candidates[b];
+        const TermWord after = before & (bits[b] ^ flip);
+        candidates[b] = after;
+        active[kept] = b;
+        kept += after != 0;
+        lost_[changed] = before ^ after;
+        changed += after != before;
+    }
+    // The column has paid: the rest needs no count.
+    for (; i < count; ++i) {
+        const std::size_t b = active[i];
+        const TermWord after = candidates[b] & (bits[b] ^ flip);
+        candidates[b] = after;
+        active[kept] = b;
+        kept += after != 0;
     }
     activeBlocks_.resize(kept);
-    return removed;
+    std::size_t removed = changed;
+    if (changed < enough) {
+        removed = 0;
+        for (std::size_t k = 0; k < changed; ++k) removed += bitCount(lost_[k]);
+    }
+    left -= removed;
+    // So few blocks hold few enough candidates to count.
+    if (kept <= kConfirmedAlone) {
+        left = 0;
+        for (std::size_t b : activeBlocks_) left += bitCount(candidates_[b]);
+    }
+    return removed >= enough;
 }
 
 std::size_t LiteralColumns::failingWord(const TermWord* candidate, const TermWord* term) {
@@ -326,6 +370,7 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
     for (std::size_t b = 0; b < blocks; ++b) {
         if (candidates_[b] != 0) activeBlocks_.push_back(b);
     }
+    // At least the candidates left, exact once they are few.
     std::size_t left = (rarest == kNone ? liveCount_ : fewest) - 1;
     // Each candidate tried is ruled out by the column of a literal it lacks,
     // or found; a column pays while it rules out one candidate for every
@@ -344,12 +389,8 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
             continue;
         }
         const std::uint32_t column = columnAmong(w, term[w] & ~terms[candidate][w], left, terms);
-        if (column == kNone) break;
-        std::size_t read = 0;
-        const std::size_t removed = narrow(column, read);
-        left -= removed;
+        if (column == kNone || !narrow(column, left)) break;
         cursor = 0;
-        if (removed * kReadPerRuledOut < read) break;
     }
     for (std::size_t b : activeBlocks_) {
         for (TermWord rest = candidates_[b]; rest != 0; rest &= rest - 1) {

@@ -79,11 +79,9 @@ private:
     struct Group {
         std::size_t parts = 0;
         std::size_t holders = 0;
-        // While a term is separated: its parts of the class, the words
-        // where they lie, and the class that takes them if it splits.
+        // While a term is separated: its parts of the class, and the class
+        // that takes them if it splits.
         std::size_t held = 0;
-        std::size_t firstWord = 0;
-        std::size_t lastWord = 0;
         std::uint32_t split = kUnheld;
     };
     std::vector<std::vector<Part>> parts_;  // per word
@@ -135,9 +133,11 @@ private:
     // The column of one of the classes of `literals` of word w, which the
     // candidates left may lack; built when asked for often enough, else kNone.
     std::uint32_t columnAmong(std::size_t w, TermWord literals, std::size_t left, const TermList& terms);
-    // Drops the candidates that the column rules out; gives how many, and
-    // adds the words of bits and positions it read to `read`.
-    std::size_t narrow(std::uint32_t column, std::size_t& read);
+    // Drops the candidates that the column rules out and lowers `left`,
+    // which stays at least the candidates left and is exact once they lie
+    // in few words of bits; true when the column ruled out enough for the
+    // words of bits and positions it read.
+    bool narrow(std::uint32_t column, std::size_t& left);
     // The first word, in the order of the search, where the candidate lacks
     // a literal of the term, moved to the front; or kListed.
     std::size_t failingWord(const TermWord* candidate, const TermWord* term);
@@ -163,6 +163,7 @@ private:
     // The working lists of a search.
     std::vector<TermWord> candidates_;
     std::vector<TermWord> kept_;
+    std::vector<TermWord> lost_;  // the candidates that a column ruled out, by block changed
     std::vector<std::size_t> activeBlocks_;
     std::vector<std::size_t> order_;  // the words of the term, in the order they are tried
 };
