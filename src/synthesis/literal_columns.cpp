@@ -26,9 +26,6 @@ void forEachCode(std::size_t w, TermWord literals, Visit&& visit) {
 // A list of 32-bit positions is as large as the bits at two a word.
 constexpr std::size_t kListedUpTo = 2;
 
-// So few candidates are confirmed on their literals rather than through more columns.
-constexpr std::size_t kConfirmedAlone = 8;
-
 // A column narrows the candidates while it rules out one for every so many
 // words of bits or positions it reads: a candidate confirmed alone costs a
 // look at a word of its own, a few times slower than a word read in turn.
@@ -163,7 +160,7 @@ LiteralColumns::LiteralColumns(std::size_t words, std::size_t capacity, std::vec
       live_(blocks_, 0),
       candidates_(blocks_, 0),
       kept_(blocks_, 0),
-      lost_(blocks_, 0) {
+      activeBlocks_(blocks_, 0) {
     // The first literal of each rare class stands for it.
     for (std::size_t code = 0; code < classOf_.size(); ++code) {
         const std::uint32_t c = classOf_[code];
@@ -181,6 +178,7 @@ std::uint32_t LiteralColumns::newColumn(std::size_t code, bool lacking, std::siz
     bitsAt_.push_back(kListed);
     if (expected >= kListedUpTo * blocks_) toBits(column);
     columnAt_[code] = column;
+    if (lacking && lacking_[code / 64] == 0) lackingWords_.push_back(code / 64);
     (lacking ? lacking_ : holding_)[code / 64] |= term_bits::bitOf(static_cast<LiteralCode>(code));
     return column;
 }
@@ -190,8 +188,10 @@ bool LiteralColumns::live(std::size_t position) const { return (live_[position /
 template <typename Visit>
 void LiteralColumns::forEachColumnOf(const TermWord* term, Visit&& visit) const {
     for (std::size_t w = 0; w < words_; ++w) {
-        forEachCode(w, (term[w] & holding_[w]) | (lacking_[w] & ~term[w]),
-                    [&](std::size_t code) { visit(columnAt_[code]); });
+        forEachCode(w, term[w] & holding_[w], [&](std::size_t code) { visit(columnAt_[code]); });
+    }
+    for (std::size_t w : lackingWords_) {
+        forEachCode(w, lacking_[w] & ~term[w], [&](std::size_t code) { visit(columnAt_[code]); });
     }
 }
 
@@ -232,7 +232,7 @@ void LiteralColumns::remove(std::size_t position, const TermWord* term) {
     forEachColumnOf(term, [&](std::uint32_t column) { takeOut(column, position); });
 }
 
-std::uint32_t LiteralColumns::columnAmong(std::size_t w, TermWord literals, std::size_t left, const TermList& terms) {
+std::uint32_t LiteralColumns::columnAmong(std::size_t w, TermWord literals, const TermList& terms) {
     std::size_t wanted = 0;
     for (TermWord rest = literals; rest != 0; rest &= rest - 1) {
         const std::size_t code = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
@@ -242,80 +242,83 @@ std::uint32_t LiteralColumns::columnAmong(std::size_t w, TermWord literals, std:
     // Building a column costs a look at each live term: it is built once
     // the candidates that it would have ruled out come to as many.
     const std::uint32_t c = classOf_[wanted];
-    asked_[c] += left;
+    for (std::size_t i = 0; i < activeCount_; ++i) asked_[c] += bitCount(candidates_[activeBlocks_[i]]);
     if (asked_[c] < liveCount_) return kNone;
     // Literals of a class always come together, so one stands for it.
-    columnOfClass_[c] = newColumn(wanted, true, left);
     const TermWord bit = term_bits::bitOf(static_cast<LiteralCode>(wanted));
-    for (std::size_t b = 0; b < (terms.size() + 63) / 64; ++b) {
+    const std::size_t blocks = (terms.size() + 63) / 64;
+    std::size_t lacking = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        kept_[b] = 0;
         for (TermWord rest = live_[b]; rest != 0; rest &= rest - 1) {
-            const std::size_t position = b * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-            if ((terms[position][w] & bit) == 0) put(columnOfClass_[c], position);
+            const auto at = static_cast<std::size_t>(std::countr_zero(rest));
+            kept_[b] |= static_cast<TermWord>((terms[b * 64 + at][w] & bit) == 0) << at;
+        }
+        lacking += bitCount(kept_[b]);
+    }
+    const std::uint32_t column = newColumn(wanted, true, lacking);
+    columnOfClass_[c] = column;
+    counts_[column] = static_cast<std::uint32_t>(lacking);
+    if (bitsAt_[column] != kListed) {
+        std::copy(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(blocks),
+                  bits_.begin() + static_cast<std::ptrdiff_t>(bitsAt_[column]));
+    } else {
+        for (std::size_t b = 0; b < blocks; ++b) {
+            for (TermWord rest = kept_[b]; rest != 0; rest &= rest - 1) {
+                columns_[column].listed.push_back(static_cast<std::uint32_t>(b * 64 + std::countr_zero(rest)));
+            }
         }
     }
-    return columnOfClass_[c];
+    return column;
 }
 
-bool LiteralColumns::narrow(std::uint32_t c, std::size_t& left) {
+template <bool kLacking>
+std::size_t LiteralColumns::andBlocks(const TermWord* bits, std::size_t enough) {
+    // The candidates lost are counted only till they are enough.
+    std::size_t removed = 0, kept = 0;
+    TermWord* candidates = candidates_.data();
+    std::size_t* active = activeBlocks_.data();
+    const std::size_t* end = active + activeCount_;
+    const std::size_t* at = active;
+    for (; at != end && removed < enough; ++at) {
+        const std::size_t b = *at;
+        const TermWord before = candidates[b];
+        candidates[b] &= kLacking ? ~bits[b] : bits[b];
+        if (candidates[b] != before) removed += bitCount(before ^ candidates[b]);
+        if (candidates[b] != 0) active[kept++] = b;
+    }
+    for (; at != end; ++at) {
+        const std::size_t b = *at;
+        candidates[b] &= kLacking ? ~bits[b] : bits[b];
+        if (candidates[b] != 0) active[kept++] = b;
+    }
+    activeCount_ = kept;
+    return removed;
+}
+
+bool LiteralColumns::narrow(std::uint32_t c, std::size_t& removed) {
     const Column& column = columns_[c];
+    removed = 0;
+    std::size_t read = column.listed.size();
     if (bitsAt_[c] == kListed && column.lacking) {
-        std::size_t removed = 0;
         for (std::size_t position : column.listed) {
             TermWord& block = candidates_[position / 64];
             removed += (block >> (position % 64)) & 1;
             block &= ~positionBit(position);
         }
-        left -= removed;
-        return removed * kReadPerRuledOut >= column.listed.size();
+    } else {
+        read += activeCount_;
+        const TermWord* bits = kept_.data();
+        if (bitsAt_[c] != kListed) {
+            bits = bits_.data() + bitsAt_[c];
+        } else {
+            for (std::size_t i = 0; i < activeCount_; ++i) kept_[activeBlocks_[i]] = 0;
+            for (std::size_t position : column.listed) kept_[position / 64] |= positionBit(position);
+        }
+        const std::size_t enough = read / kReadPerRuledOut;
+        removed = column.lacking ? andBlocks<true>(bits, enough) : andBlocks<false>(bits, enough);
     }
-    std::size_t read = activeBlocks_.size();
-    if (bitsAt_[c] == kListed) {
-        read += column.listed.size();
-        for (std::size_t b : activeBlocks_) kept_[b] = 0;
-        for (std::size_t position : column.listed) kept_[position / 64] |= positionBit(position);
-    }
-    const TermWord* bits = bitsAt_[c] == kListed ? kept_.data() : bits_.data() + bitsAt_[c];
-    const TermWord flip = column.lacking ? ~TermWord{0} : 0;
-    // Each block that changes lost a candidate at least; the candidates
-    // lost are counted only where that bound alone does not show that the
-    // column paid.
-    const std::size_t enough = read / kReadPerRuledOut;
-    std::size_t changed = 0, kept = 0;
-    TermWord* candidates = candidates_.data();
-    std::size_t* active = activeBlocks_.data();
-    std::size_t i = 0;
-    const std::size_t count = activeBlocks_.size();
-    for (; i < count && changed < enough; ++i) {
-        const std::size_t b = active[i];
-        const TermWord before = candidates[b];
-        const TermWord after = before & (bits[b] ^ flip);
-        candidates[b] = after;
-        active[kept] = b;
-        kept += after != 0;
-        lost_[changed] = before ^ after;
-        changed += after != before;
-    }
-    // The column has paid: the rest needs no count.
-    for (; i < count; ++i) {
-        const std::size_t b = active[i];
-        const TermWord after = candidates[b] & (bits[b] ^ flip);
-        candidates[b] = after;
-        active[kept] = b;
-        kept += after != 0;
-    }
-    activeBlocks_.resize(kept);
-    std::size_t removed = changed;
-    if (changed < enough) {
-        removed = 0;
-        for (std::size_t k = 0; k < changed; ++k) removed += bitCount(lost_[k]);
-    }
-    left -= removed;
-    // So few blocks hold few enough candidates to count.
-    if (kept <= kConfirmedAlone) {
-        left = 0;
-        for (std::size_t b : activeBlocks_) left += bitCount(candidates_[b]);
-    }
-    return removed >= enough;
+    return removed >= read / kReadPerRuledOut;
 }
 
 std::size_t LiteralColumns::failingWord(const TermWord* candidate, const TermWord* term) {
@@ -366,33 +369,56 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
     const std::size_t blocks = (terms.size() + 63) / 64;
     std::copy(start, start + blocks, candidates_.begin());
     candidates_[position / 64] &= ~positionBit(position);
-    activeBlocks_.clear();
+    activeCount_ = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
-        if (candidates_[b] != 0) activeBlocks_.push_back(b);
+        activeBlocks_[activeCount_] = b;
+        activeCount_ += candidates_[b] != 0;
     }
-    // At least the candidates left, exact once they are few.
-    std::size_t left = (rarest == kNone ? liveCount_ : fewest) - 1;
-    // Each candidate tried is ruled out by the column of a literal it lacks,
-    // or found; a column pays while it rules out one candidate for every
-    // few words it reads.
+    // First the columns of the term's own classes, in the order of its
+    // words, while they pay.
+    bool paying = true;
+    for (std::size_t i = 0; i < order_.size() && paying && activeCount_ != 0; ++i) {
+        const std::size_t w = order_[i];
+        for (TermWord rest = term[w] & (holding_[w] | lacking_[w]); rest != 0 && paying && activeCount_ != 0;
+             rest &= rest - 1) {
+            const std::uint32_t column = columnAt_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
+            if (column == rarest) continue;
+            if (bitsAt_[column] == kListed) {
+                std::size_t removed = 0;
+                if (columns_[column].lacking) paying = narrow(column, removed);
+                continue;
+            }
+            // Columns with bits, as most are here, without the call.
+            const std::size_t read = activeCount_;
+            const TermWord* bits = bits_.data() + bitsAt_[column];
+            const std::size_t removed = (lacking_[w] & (rest & ~(rest - 1))) != 0
+                                            ? andBlocks<true>(bits, read / kReadPerRuledOut)
+                                            : andBlocks<false>(bits, read / kReadPerRuledOut);
+            paying = removed >= read / kReadPerRuledOut;
+        }
+    }
+    // Then each candidate tried is found, or ruled out by the column of a
+    // literal it lacks while such columns pay and rule out more than the
+    // candidate tried, which a look at its words alone would have.
     std::size_t cursor = 0;
-    while (left > kConfirmedAlone) {
-        while (cursor < activeBlocks_.size() && candidates_[activeBlocks_[cursor]] == 0) ++cursor;
-        if (cursor == activeBlocks_.size()) break;
+    while (true) {
+        while (cursor < activeCount_ && candidates_[activeBlocks_[cursor]] == 0) ++cursor;
+        if (cursor == activeCount_) break;
         const std::size_t b = activeBlocks_[cursor];
         const std::size_t candidate = b * 64 + static_cast<std::size_t>(std::countr_zero(candidates_[b]));
         const std::size_t w = failingWord(terms[candidate], term);
         if (w == kListed) {
             found.push_back(candidate);
             candidates_[b] &= ~positionBit(candidate);
-            --left;
             continue;
         }
-        const std::uint32_t column = columnAmong(w, term[w] & ~terms[candidate][w], left, terms);
-        if (column == kNone || !narrow(column, left)) break;
+        const std::uint32_t column = columnAmong(w, term[w] & ~terms[candidate][w], terms);
+        std::size_t removed = 0;
+        if (column == kNone || !narrow(column, removed) || removed < 2) break;
         cursor = 0;
     }
-    for (std::size_t b : activeBlocks_) {
+    for (std::size_t i = 0; i < activeCount_; ++i) {
+        const std::size_t b = activeBlocks_[i];
         for (TermWord rest = candidates_[b]; rest != 0; rest &= rest - 1) {
             confirm(b * 64 + static_cast<std::size_t>(std::countr_zero(rest)), term, terms, found);
         }

@@ -131,13 +131,16 @@ private:
     // with bits from the start when it will hold `expected` terms or more.
     std::uint32_t newColumn(std::size_t code, bool lacking, std::size_t expected);
     // The column of one of the classes of `literals` of word w, which the
-    // candidates left may lack; built when asked for often enough, else kNone.
-    std::uint32_t columnAmong(std::size_t w, TermWord literals, std::size_t left, const TermList& terms);
-    // Drops the candidates that the column rules out and lowers `left`,
-    // which stays at least the candidates left and is exact once they lie
-    // in few words of bits; true when the column ruled out enough for the
-    // words of bits and positions it read.
-    bool narrow(std::uint32_t column, std::size_t& left);
+    // candidates may lack; built when asked for often enough, else kNone.
+    std::uint32_t columnAmong(std::size_t w, TermWord literals, const TermList& terms);
+    // Drops the candidates that the column rules out, noting in `removed`
+    // how many, counted till they are enough; true when they are enough
+    // for the words of bits and positions it read.
+    bool narrow(std::uint32_t column, std::size_t& removed);
+    // ANDs the candidates with the bits, or with their complement; gives
+    // how many candidates that ruled out, counted till they are `enough`.
+    template <bool kLacking>
+    std::size_t andBlocks(const TermWord* bits, std::size_t enough);
     // The first word, in the order of the search, where the candidate lacks
     // a literal of the term, moved to the front; or kListed.
     std::size_t failingWord(const TermWord* candidate, const TermWord* term);
@@ -155,6 +158,7 @@ private:
     std::vector<std::uint32_t> columnAt_;
     std::vector<TermWord> holding_;  // per word: the literals that stand for columns of holders
     std::vector<TermWord> lacking_;  // per word: the literals that stand for columns of terms that lack them
+    std::vector<std::size_t> lackingWords_;  // the words where lacking_ is not zero
     std::vector<Column> columns_;
     std::vector<std::uint32_t> counts_;  // by column: the live terms in it
     std::vector<std::size_t> bitsAt_;    // by column: where its bits start in bits_, or kListed
@@ -163,7 +167,7 @@ private:
     // The working lists of a search.
     std::vector<TermWord> candidates_;
     std::vector<TermWord> kept_;
-    std::vector<TermWord> lost_;  // the candidates that a column ruled out, by block changed
-    std::vector<std::size_t> activeBlocks_;
+    std::vector<std::size_t> activeBlocks_;  // the blocks of candidates that may not be zero, at the front
+    std::size_t activeCount_ = 0;
     std::vector<std::size_t> order_;  // the words of the term, in the order they are tried
 };
