@@ -35,7 +35,7 @@ constexpr std::size_t kReadPerRuledOut = 8;
 
 LiteralClasses::LiteralClasses(std::size_t words)
     : parts_(words, std::vector<Part>{Part{~TermWord{0}, 0}}), groups_(1) {
-    groups_[0].parts = words;
+    groups_[0].parts = static_cast<std::uint32_t>(words);
 }
 
 void LiteralClasses::separate(const TermWord* term) {
@@ -67,7 +67,7 @@ void LiteralClasses::separate(const TermWord* term) {
     bool split = false;
     for (std::uint32_t g : touched_) {
         Group& group = groups_[g];
-        const std::size_t held = std::exchange(group.held, 0);
+        const std::uint32_t held = std::exchange(group.held, 0);
         if (held == group.parts) {
             ++group.holders;
             continue;

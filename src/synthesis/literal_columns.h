@@ -77,11 +77,11 @@ private:
     };
     // A class: the parts in it, across words, and the terms that hold it.
     struct Group {
-        std::size_t parts = 0;
-        std::size_t holders = 0;
+        std::uint32_t parts = 0;
+        std::uint32_t holders = 0;
         // While a term is separated: its parts of the class, and the class
         // that takes them if it splits.
-        std::size_t held = 0;
+        std::uint32_t held = 0;
         std::uint32_t split = kUnheld;
     };
     std::vector<std::vector<Part>> parts_;  // per word

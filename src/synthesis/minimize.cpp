@@ -169,12 +169,18 @@ public:
         // the words that hold the others alone, less the words it can restore.
         std::vector<std::size_t> kept;
         std::vector<TermWord> held(entryWords_, 0);
+        TermWord* common = common_.data();
+        TermWord* heldLiterals = held.data();
         for (std::size_t t = 0; t < entry.size(); ++t) {
-            if (term_bits::contradictory(entry[t], entryWords_)) continue;
+            // Both literals of a signal, looked for without a branch a word.
+            const TermWord* term = entry[t];
+            TermWord both = 0;
+            for (std::size_t w = 0; w < entryWords_; ++w) both |= term[w] & (term[w] >> 1);
+            if ((both & term_bits::kPlainLiterals) != 0) continue;
             kept.push_back(t);
             for (std::size_t w = 0; w < entryWords_; ++w) {
-                common_[w] &= entry[t][w];
-                held[w] |= entry[t][w];
+                common[w] &= term[w];
+                heldLiterals[w] |= term[w];
             }
         }
         if (kept.empty()) common_.assign(entryWords_, 0);
