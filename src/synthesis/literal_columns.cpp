@@ -30,6 +30,9 @@ constexpr std::size_t kListedUpTo = 2;
 // words of bits or positions it reads: a candidate confirmed alone costs a
 // look at a word of its own, a few times slower than a word read in turn.
 constexpr std::size_t kReadPerRuledOut = 8;
+// A position of a list costs as much as a few words of bits: a look at a
+// place of its own among the candidates.
+constexpr std::size_t kListedRead = 4;
 
 }  // namespace
 
@@ -298,14 +301,15 @@ std::size_t LiteralColumns::andBlocks(const TermWord* bits, std::size_t enough) 
 
 bool LiteralColumns::narrow(std::uint32_t c, std::size_t& removed) {
     const Column& column = columns_[c];
-    removed = 0;
-    std::size_t read = column.listed.size();
+    std::size_t read = kListedRead * column.listed.size();
     if (bitsAt_[c] == kListed && column.lacking) {
-        for (std::size_t position : column.listed) {
-            TermWord& block = candidates_[position / 64];
-            removed += (block >> (position % 64)) & 1;
-            block &= ~positionBit(position);
+        std::size_t cleared = 0;
+        TermWord* candidates = candidates_.data();
+        for (const std::uint32_t position : column.listed) {
+            cleared += (candidates[position / 64] >> (position % 64)) & 1;
+            candidates[position / 64] &= ~positionBit(position);
         }
+        removed = cleared;
     } else {
         read += activeCount_;
         const TermWord* bits = kept_.data();
@@ -375,26 +379,28 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
         activeCount_ += candidates_[b] != 0;
     }
     // First the columns of the term's own classes, in the order of its
-    // words, while they pay.
+    // words, while they pay: the columns of holders, which rule out more,
+    // then those of the terms that lack a class.
     bool paying = true;
-    for (std::size_t i = 0; i < order_.size() && paying && activeCount_ != 0; ++i) {
-        const std::size_t w = order_[i];
-        for (TermWord rest = term[w] & (holding_[w] | lacking_[w]); rest != 0 && paying && activeCount_ != 0;
-             rest &= rest - 1) {
-            const std::uint32_t column = columnAt_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
-            if (column == rarest) continue;
-            if (bitsAt_[column] == kListed) {
-                std::size_t removed = 0;
-                if (columns_[column].lacking) paying = narrow(column, removed);
-                continue;
+    for (const bool lacking : {false, true}) {
+        for (std::size_t i = 0; i < order_.size() && paying && activeCount_ != 0; ++i) {
+            const std::size_t w = order_[i];
+            for (TermWord rest = term[w] & (lacking ? lacking_[w] : holding_[w]); rest != 0 && paying && activeCount_ != 0;
+                 rest &= rest - 1) {
+                const std::uint32_t column = columnAt_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
+                if (column == rarest || (bitsAt_[column] == kListed && !lacking)) continue;
+                if (bitsAt_[column] == kListed) {
+                    std::size_t removed = 0;
+                    paying = narrow(column, removed);
+                    continue;
+                }
+                // Columns with bits, as most are here, without the call.
+                const std::size_t read = activeCount_;
+                const TermWord* bits = bits_.data() + bitsAt_[column];
+                const std::size_t removed = lacking ? andBlocks<true>(bits, read / kReadPerRuledOut)
+                                                    : andBlocks<false>(bits, read / kReadPerRuledOut);
+                paying = removed >= read / kReadPerRuledOut;
             }
-            // Columns with bits, as most are here, without the call.
-            const std::size_t read = activeCount_;
-            const TermWord* bits = bits_.data() + bitsAt_[column];
-            const std::size_t removed = (lacking_[w] & (rest & ~(rest - 1))) != 0
-                                            ? andBlocks<true>(bits, read / kReadPerRuledOut)
-                                            : andBlocks<false>(bits, read / kReadPerRuledOut);
-            paying = removed >= read / kReadPerRuledOut;
         }
     }
     // Then each candidate tried is found, or ruled out by the column of a

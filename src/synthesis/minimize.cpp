@@ -213,10 +213,14 @@ public:
         std::stable_sort(restores_.begin(), restores_.end(), [](const auto& a, const auto& b) {
             return a.fromWord != b.fromWord ? a.fromWord < b.fromWord : a.fromLiteral < b.fromLiteral;
         });
+        std::size_t classLiterals = 0;
         for (std::size_t r = 0; r < restores_.size(); ++r) {
+            classLiterals += static_cast<std::size_t>(std::popcount(restores_[r].literals));
             const bool last = r + 1 == restores_.size() || restores_[r + 1].fromWord != restores_[r].fromWord ||
                               restores_[r + 1].fromLiteral != restores_[r].fromLiteral;
-            if (last) classEnds_.push_back(r + 1);
+            if (!last) continue;
+            restoredClasses_.push_back(RestoredClass{r + 1, classLiterals});
+            classLiterals = 0;
         }
         words_ = ownWords_.size();
         termHashes_ = WordHashes(words_, kTermSalt);
@@ -304,16 +308,23 @@ private:
             TermWord* term = result.appendEmpty();
             std::copy(common_.begin(), common_.end(), term);
             for (std::size_t w = 0; w < words_; ++w) term[ownWords_[w]] |= terms_[i][w];
-            std::size_t begin = 0;
-            for (std::size_t end : classEnds_) {
-                const LiteralClasses::Repeat& first = restores_[begin];
-                if ((terms_[i][first.fromWord] & first.fromLiteral) != 0) {
-                    for (std::size_t r = begin; r < end; ++r) term[restores_[r].word] |= restores_[r].literals;
-                }
-                begin = end;
-            }
+            forEachRestored(terms_[i], [&](std::size_t begin, const RestoredClass& restored) {
+                for (std::size_t r = begin; r < restored.end; ++r) term[restores_[r].word] |= restores_[r].literals;
+            });
         }
         return result;
+    }
+
+    // Calls visit(begin, restored) for each class of parts of left-out
+    // words that the term holds, its parts in restores_ from `begin`.
+    template <typename Visit>
+    void forEachRestored(const TermWord* term, Visit&& visit) const {
+        std::size_t begin = 0;
+        for (const RestoredClass& restored : restoredClasses_) {
+            const LiteralClasses::Repeat& first = restores_[begin];
+            if ((term[first.fromWord] & first.fromLiteral) != 0) visit(begin, restored);
+            begin = restored.end;
+        }
     }
 
     // The candidate words that repeated parts restore, the parts noted in
@@ -405,6 +416,9 @@ private:
             for (std::size_t w = 0; w < words_; ++w) {
                 if (terms_[i][w] != 0) sizes[i] += static_cast<std::size_t>(std::popcount(terms_[i][w]));
             }
+            // The literals of the words left out count too, so that terms
+            // of one size stay alike whatever words their classes span.
+            forEachRestored(terms_[i], [&](std::size_t, const RestoredClass& restored) { sizes[i] += restored.literals; });
         }
         std::stable_sort(bySize.begin(), bySize.end(),
                          [&sizes](std::size_t a, std::size_t b) { return sizes[a] < sizes[b]; });
@@ -445,7 +459,13 @@ private:
     // Parts of the words of the entry left out: a term holds `literals` in
     // its entry word `word` when it holds `fromLiteral` in its own word `fromWord`.
     std::vector<LiteralClasses::Repeat> restores_;
-    std::vector<std::size_t> classEnds_;  // where the parts of each class end in restores_
+    // By class of parts in restores_: where its parts end there, and how
+    // many literals they hold.
+    struct RestoredClass {
+        std::size_t end;
+        std::size_t literals;
+    };
+    std::vector<RestoredClass> restoredClasses_;
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
     HashSlots<std::uint32_t> byHash_;  // the live terms, never more than the terms that enter
