@@ -30,6 +30,10 @@ constexpr std::size_t kListedUpTo = 2;
 // words of bits or positions it reads: a candidate confirmed alone costs a
 // look at a word of its own, a few times slower than a word read in turn.
 constexpr std::size_t kReadPerRuledOut = 8;
+// A candidate confirmed alone costs as much as a few live terms looked at in
+// turn when a column is built.
+constexpr std::size_t kLiveTermsPerAsked = 4;
+
 // A position of a list costs as much as a few words of bits: a look at a
 // place of its own among the candidates.
 constexpr std::size_t kListedRead = 4;
@@ -242,11 +246,12 @@ std::uint32_t LiteralColumns::columnAmong(std::size_t w, TermWord literals, cons
         if (columnOfClass_[classOf_[code]] != kNone) return columnOfClass_[classOf_[code]];
         if (rest == literals) wanted = code;
     }
-    // Building a column costs a look at each live term: it is built once
-    // the candidates that it would have ruled out come to as many.
+    // Building a column costs a look at one word of each live term, in
+    // turn, where each candidate left is confirmed alone: it is built once
+    // the candidates it was asked for come to a share of the live terms.
     const std::uint32_t c = classOf_[wanted];
     for (std::size_t i = 0; i < activeCount_; ++i) asked_[c] += bitCount(candidates_[activeBlocks_[i]]);
-    if (asked_[c] < liveCount_) return kNone;
+    if (kLiveTermsPerAsked * asked_[c] < liveCount_) return kNone;
     // Literals of a class always come together, so one stands for it.
     const TermWord bit = term_bits::bitOf(static_cast<LiteralCode>(wanted));
     const std::size_t blocks = (terms.size() + 63) / 64;
@@ -326,22 +331,16 @@ bool LiteralColumns::narrow(std::uint32_t c, std::size_t& removed) {
 }
 
 std::size_t LiteralColumns::failingWord(const TermWord* candidate, const TermWord* term) {
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        const std::size_t w = order_[i];
-        if ((term[w] & ~candidate[w]) == 0) continue;
-        std::rotate(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(i),
-                    order_.begin() + static_cast<std::ptrdiff_t>(i + 1));
-        return w;
-    }
-    return kListed;
+    const auto failing =
+        std::find_if(order_.begin(), order_.end(), [&](std::size_t w) { return (term[w] & ~candidate[w]) != 0; });
+    if (failing == order_.end()) return kListed;
+    std::iter_swap(failing, order_.begin());
+    return order_.front();
 }
 
 void LiteralColumns::confirm(std::size_t candidate, const TermWord* term, const TermList& terms,
                              std::vector<std::size_t>& found) {
-    const TermWord* superset = terms[candidate];
-    // Most candidates fail where the last one did.
-    if (!order_.empty() && (term[order_.front()] & ~superset[order_.front()]) != 0) return;
-    if (failingWord(superset, term) == kListed) found.push_back(candidate);
+    if (failingWord(terms[candidate], term) == kListed) found.push_back(candidate);
 }
 
 void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, std::vector<std::size_t>& found) {

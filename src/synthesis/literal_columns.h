@@ -142,7 +142,7 @@ private:
     template <bool kLacking>
     std::size_t andBlocks(const TermWord* bits, std::size_t enough);
     // The first word, in the order of the search, where the candidate lacks
-    // a literal of the term, moved to the front; or kListed.
+    // a literal of the term, swapped to the front; or kListed.
     std::size_t failingWord(const TermWord* candidate, const TermWord* term);
     // Appends the candidate to `found` when it holds every literal of the term.
     void confirm(std::size_t candidate, const TermWord* term, const TermList& terms, std::vector<std::size_t>& found);
