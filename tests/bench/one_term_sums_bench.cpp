@@ -18,14 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "driver/compile.h"
-#include "driver/source_file.h"
+#include "bench/whole_compile.h"
 
 namespace {
 
@@ -229,20 +226,8 @@ std::string wideAndSource(std::size_t count) {
     return source;
 }
 
-// Compiles `source` whole; `expected` is the message it must stop with, or
-// empty when it must compile.
 void compile(benchmark::State& state, const std::string& source, const std::string& expected) {
-    if (source.size() > kMaxSourceBytes) state.SkipWithError("the source exceeds the size limit");
-    for (auto _ : state) {
-        std::ostringstream report;
-        try {
-            compileSource("one_term.pld", source, report);
-            if (!expected.empty()) state.SkipWithError("the design was not refused");
-        } catch (const std::runtime_error& error) {
-            if (error.what() != expected) state.SkipWithError(error.what());
-        }
-    }
-    state.counters["source_bytes"] = static_cast<double>(source.size());
+    compileWhole(state, "one_term.pld", source, expected);
 }
 
 void BM_OneTermSeparators62(benchmark::State& state) {

@@ -19,13 +19,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "driver/compile.h"
-#include "driver/source_file.h"
+#include "bench/whole_compile.h"
 
 namespace {
 
@@ -162,20 +159,8 @@ std::string interleavedSource(std::size_t sums, std::size_t count, std::size_t p
     return nodesOf(signals, sums, joined(factors, "&") + tail);
 }
 
-// Compiles `source` whole; `expected` is the message it must stop with, or
-// empty when it must compile.
 void compile(benchmark::State& state, const std::string& source, const std::string& expected) {
-    if (source.size() > kMaxSourceBytes) state.SkipWithError("the source exceeds the size limit");
-    for (auto _ : state) {
-        std::ostringstream report;
-        try {
-            compileSource("superset_search.pld", source, report);
-            if (!expected.empty()) state.SkipWithError("the design was not refused");
-        } catch (const std::runtime_error& error) {
-            if (error.what() != expected) state.SkipWithError(error.what());
-        }
-    }
-    state.counters["source_bytes"] = static_cast<double>(source.size());
+    compileWhole(state, "superset_search.pld", source, expected);
 }
 
 void BM_SupersetKeptCandidates(benchmark::State& state) {
