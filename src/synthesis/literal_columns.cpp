@@ -304,17 +304,16 @@ std::size_t LiteralColumns::andBlocks(const TermWord* bits, std::size_t enough) 
     return removed;
 }
 
-bool LiteralColumns::narrow(std::uint32_t c, std::size_t& removed) {
+bool LiteralColumns::narrow(std::uint32_t c, std::size_t least, std::size_t built) {
     const Column& column = columns_[c];
-    std::size_t read = kListedRead * column.listed.size();
+    std::size_t removed = 0;
+    std::size_t read = built + kListedRead * column.listed.size();
     if (bitsAt_[c] == kListed && column.lacking) {
-        std::size_t cleared = 0;
         TermWord* candidates = candidates_.data();
         for (const std::uint32_t position : column.listed) {
-            cleared += (candidates[position / 64] >> (position % 64)) & 1;
+            removed += (candidates[position / 64] >> (position % 64)) & 1;
             candidates[position / 64] &= ~positionBit(position);
         }
-        removed = cleared;
     } else {
         read += activeCount_;
         const TermWord* bits = kept_.data();
@@ -324,10 +323,10 @@ bool LiteralColumns::narrow(std::uint32_t c, std::size_t& removed) {
             for (std::size_t i = 0; i < activeCount_; ++i) kept_[activeBlocks_[i]] = 0;
             for (std::size_t position : column.listed) kept_[position / 64] |= positionBit(position);
         }
-        const std::size_t enough = read / kReadPerRuledOut;
-        removed = column.lacking ? andBlocks<true>(bits, enough) : andBlocks<false>(bits, enough);
+        const std::size_t needed = std::max(least, read / kReadPerRuledOut);
+        removed = column.lacking ? andBlocks<true>(bits, needed) : andBlocks<false>(bits, needed);
     }
-    return removed >= read / kReadPerRuledOut;
+    return removed >= std::max(least, read / kReadPerRuledOut);
 }
 
 std::size_t LiteralColumns::failingWord(const TermWord* candidate, const TermWord* term) {
@@ -389,22 +388,19 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
                 const std::uint32_t column = columnAt_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
                 if (column == rarest || (bitsAt_[column] == kListed && !lacking)) continue;
                 if (bitsAt_[column] == kListed) {
-                    std::size_t removed = 0;
-                    paying = narrow(column, removed);
+                    paying = narrow(column, 0, 0);
                     continue;
                 }
                 // Columns with bits, as most are here, without the call.
-                const std::size_t read = activeCount_;
+                const std::size_t needed = activeCount_ / kReadPerRuledOut;
                 const TermWord* bits = bits_.data() + bitsAt_[column];
-                const std::size_t removed = lacking ? andBlocks<true>(bits, read / kReadPerRuledOut)
-                                                    : andBlocks<false>(bits, read / kReadPerRuledOut);
-                paying = removed >= read / kReadPerRuledOut;
+                paying = (lacking ? andBlocks<true>(bits, needed) : andBlocks<false>(bits, needed)) >= needed;
             }
         }
     }
     // Then each candidate tried is found, or ruled out by the column of a
-    // literal it lacks while such columns pay and rule out more than the
-    // candidate tried, which a look at its words alone would have.
+    // literal it lacks, while such columns pay and rule out more than the
+    // candidate tried, which a look at its words alone would.
     std::size_t cursor = 0;
     while (true) {
         while (cursor < activeCount_ && candidates_[activeBlocks_[cursor]] == 0) ++cursor;
@@ -417,9 +413,10 @@ void LiteralColumns::supersetsOf(std::size_t position, const TermList& terms, st
             candidates_[b] &= ~positionBit(candidate);
             continue;
         }
+        // A column built for the step counts with what the step reads.
+        const std::size_t columns = columns_.size();
         const std::uint32_t column = columnAmong(w, term[w] & ~terms[candidate][w], terms);
-        std::size_t removed = 0;
-        if (column == kNone || !narrow(column, removed) || removed < 2) break;
+        if (column == kNone || !narrow(column, 2, columns_.size() > columns ? liveCount_ : 0)) break;
         cursor = 0;
     }
     for (std::size_t i = 0; i < activeCount_; ++i) {

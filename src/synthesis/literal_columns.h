@@ -133,10 +133,10 @@ private:
     // The column of one of the classes of `literals` of word w, which the
     // candidates may lack; built when asked for often enough, else kNone.
     std::uint32_t columnAmong(std::size_t w, TermWord literals, const TermList& terms);
-    // Drops the candidates that the column rules out, noting in `removed`
-    // how many, counted till they are enough; true when they are enough
-    // for the words of bits and positions it read.
-    bool narrow(std::uint32_t column, std::size_t& removed);
+    // Drops the candidates that the column rules out; true when they are
+    // enough for the words of bits and positions it read, with `built` for
+    // building it, and `least` at least.
+    bool narrow(std::uint32_t column, std::size_t least, std::size_t built);
     // ANDs the candidates with the bits, or with their complement; gives
     // how many candidates that ruled out, counted till they are `enough`.
     template <bool kLacking>
