@@ -18,12 +18,14 @@
 // column of bits no larger than the list, so that memory follows the
 // literals the terms hold, not the literals times the positions.
 //
-// A search takes one candidate at a time, finds a word where it lacks a
-// literal of the term (trying first the words where candidates failed
-// last), and narrows the candidates by that literal's column. It stops
-// narrowing once a column no longer rules out a candidate for every few
-// words of bits it reads, and confirms the rest one by one in the same
-// order of words, dropping each at its first failing word.
+// A search starts from the term's rarest class and narrows the candidates
+// by the columns of its other classes, in the order of its words, holders
+// first, while each rules out a candidate for every few words of bits or
+// positions it reads. Then it takes one candidate at a time, finds a word
+// where that one lacks a literal of the term (trying first the word where a
+// candidate failed last), and narrows by that literal's column, while such
+// columns pay and rule out more than the candidate tried. The rest are
+// confirmed one by one, each dropped at its first failing word.
 #pragma once
 
 #include <cstddef>

@@ -172,11 +172,8 @@ public:
         TermWord* common = common_.data();
         TermWord* heldLiterals = held.data();
         for (std::size_t t = 0; t < entry.size(); ++t) {
-            // Both literals of a signal, looked for without a branch a word.
             const TermWord* term = entry[t];
-            TermWord both = 0;
-            for (std::size_t w = 0; w < entryWords_; ++w) both |= term[w] & (term[w] >> 1);
-            if ((both & term_bits::kPlainLiterals) != 0) continue;
+            if (term_bits::contradictory(term, entryWords_)) continue;
             kept.push_back(t);
             for (std::size_t w = 0; w < entryWords_; ++w) {
                 common[w] &= term[w];
