@@ -16,9 +16,11 @@
 //   (LiteralClasses). Every pair that the hashes find is kept in a queue
 //   ordered by list position; the first live pair that merges is the one.
 // Hashes only find candidates: every match is confirmed on the literals. The
-// supersets of a term are found through the live terms that hold each of its
-// literals (LiteralColumns). Words whose literals a literal of an earlier
-// word stands for are left out and restored at the end.
+// supersets of a term are found through the live terms that hold, or lack,
+// each class of its literals (LiteralColumns). Words whose literals a
+// literal of an earlier word stands for are left out and restored at the
+// end; the classes are exact, so no term need be looked at to leave a word
+// out.
 // A term's hash is the xor of one word per nonzero word of its set, so that
 // flipping or adding a literal changes it in one step.
 #include <algorithm>
