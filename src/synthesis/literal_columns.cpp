@@ -41,7 +41,7 @@ constexpr std::size_t kListedRead = 4;
 }  // namespace
 
 LiteralClasses::LiteralClasses(std::size_t words)
-    : parts_(words, std::vector<Part>{Part{~TermWord{0}, 0}}), groups_(1) {
+    : parts_(words, WordParts{{~TermWord{0}}, {0}}), groups_(1) {
     groups_[0].parts = static_cast<std::uint32_t>(words);
 }
 
@@ -50,15 +50,16 @@ void LiteralClasses::separate(const TermWord* term) {
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         const TermWord word = term[w];
         if (word == 0) continue;
-        std::vector<Part>& parts = parts_[w];
-        for (std::size_t k = 0, count = parts.size(); k < count; ++k) {
-            const TermWord literals = parts[k].literals;
+        WordParts& parts = parts_[w];
+        for (std::size_t k = 0, count = parts.literals.size(); k < count; ++k) {
+            const TermWord literals = parts.literals[k];
             if ((literals & word) == 0) continue;
-            const std::uint32_t g = parts[k].group;
+            const std::uint32_t g = parts.groups[k];
             Group& group = groups_[g];
             if ((literals & ~word) != 0) {
-                parts[k].literals = literals & word;
-                parts.push_back(Part{literals & ~word, g});
+                parts.literals[k] = literals & word;
+                parts.literals.push_back(literals & ~word);
+                parts.groups.push_back(g);
                 ++group.parts;
             }
             // A class of one part cannot split across words.
@@ -90,10 +91,10 @@ void LiteralClasses::separate(const TermWord* term) {
     if (!split) return;
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         if (term[w] == 0) continue;
-        for (Part& part : parts_[w]) {
-            if ((part.literals & term[w]) != 0 && groups_[part.group].split != kUnheld) {
-                part.group = groups_[part.group].split;
-            }
+        WordParts& parts = parts_[w];
+        for (std::size_t k = 0; k < parts.literals.size(); ++k) {
+            std::uint32_t& g = parts.groups[k];
+            if ((parts.literals[k] & term[w]) != 0 && groups_[g].split != kUnheld) g = groups_[g].split;
         }
     }
     for (std::uint32_t g : touched_) groups_[g].split = kUnheld;
@@ -102,10 +103,11 @@ void LiteralClasses::separate(const TermWord* term) {
 std::vector<std::uint32_t> LiteralClasses::classOfLiterals() const {
     std::vector<std::uint32_t> classOf(64 * parts_.size(), kUnheld);
     for (std::size_t w = 0; w < parts_.size(); ++w) {
-        for (const Part& part : parts_[w]) {
-            if (groups_[part.group].holders == 0) continue;
-            for (TermWord rest = part.literals; rest != 0; rest &= rest - 1) {
-                classOf[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))] = part.group;
+        const WordParts& parts = parts_[w];
+        for (std::size_t k = 0; k < parts.literals.size(); ++k) {
+            if (groups_[parts.groups[k]].holders == 0) continue;
+            for (TermWord rest = parts.literals[k]; rest != 0; rest &= rest - 1) {
+                classOf[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))] = parts.groups[k];
             }
         }
     }
@@ -121,8 +123,8 @@ std::vector<std::size_t> LiteralClasses::holders() const {
 std::vector<TermWord> LiteralClasses::loneLiterals() const {
     std::vector<TermWord> lone(parts_.size(), 0);
     for (std::size_t w = 0; w < parts_.size(); ++w) {
-        for (const Part& part : parts_[w]) {
-            if (std::has_single_bit(part.literals)) lone[w] |= part.literals;
+        for (const TermWord literals : parts_[w].literals) {
+            if (std::has_single_bit(literals)) lone[w] |= literals;
         }
     }
     return lone;
@@ -135,10 +137,11 @@ std::vector<LiteralClasses::Repeat> LiteralClasses::repeatedWords(const std::vec
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         parts.clear();
         bool repeated = held[w] != 0;
-        for (const Part& part : parts_[w]) {
-            const TermWord literals = part.literals & held[w];
+        const WordParts& word = parts_[w];
+        for (std::size_t k = 0; k < word.literals.size(); ++k) {
+            const TermWord literals = word.literals[k] & held[w];
             if (literals == 0) continue;
-            auto& [fromWord, fromLiteral] = first[part.group];
+            auto& [fromWord, fromLiteral] = first[word.groups[k]];
             if (fromLiteral == 0) {
                 fromWord = w;
                 fromLiteral = literals & (~literals + 1);

@@ -71,11 +71,11 @@ public:
     std::vector<Repeat> repeatedWords(const std::vector<TermWord>& held) const;
 
 private:
-    // The literals of one word that the terms so far hold all or none of,
-    // and the class they belong to.
-    struct Part {
-        TermWord literals;
-        std::uint32_t group;
+    // The parts of one word: the literals that the terms so far hold all or
+    // none of, and the class each part belongs to.
+    struct WordParts {
+        std::vector<TermWord> literals;
+        std::vector<std::uint32_t> groups;
     };
     // A class: the parts in it, across words, and the terms that hold it.
     struct Group {
@@ -86,7 +86,7 @@ private:
         std::uint32_t held = 0;
         std::uint32_t split = kUnheld;
     };
-    std::vector<std::vector<Part>> parts_;  // per word
+    std::vector<WordParts> parts_;  // per word
     std::vector<Group> groups_;
     std::vector<std::uint32_t> touched_;  // the classes the term holds part of
 };
