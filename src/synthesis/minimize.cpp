@@ -200,27 +200,16 @@ public:
             ownLiterals(t, candidateWords);
             classes.separate(own.data());
         }
-        const std::vector<bool> restored = restorableWords(candidateWords, classes.repeatedWords(literals));
+        // Words all of whose parts repeat classes of earlier words are left out.
+        std::vector<LiteralClasses::Repeat> repeats = classes.repeatedWords(literals);
+        std::vector<bool> restored(candidateWords.size(), false);
+        for (const LiteralClasses::Repeat& repeat : repeats) restored[repeat.word] = true;
         std::vector<std::size_t> keptAt(candidateWords.size(), 0);
         for (std::size_t w = 0; w < candidateWords.size(); ++w) {
             keptAt[w] = ownWords_.size();
             if (!restored[w]) ownWords_.push_back(candidateWords[w]);
         }
-        for (LiteralClasses::Repeat& restore : restores_) restore.fromWord = keptAt[restore.fromWord];
-        // The parts of one class together, so that a term's restored words
-        // cost the parts it holds.
-        std::stable_sort(restores_.begin(), restores_.end(), [](const auto& a, const auto& b) {
-            return a.fromWord != b.fromWord ? a.fromWord < b.fromWord : a.fromLiteral < b.fromLiteral;
-        });
-        std::size_t classLiterals = 0;
-        for (std::size_t r = 0; r < restores_.size(); ++r) {
-            classLiterals += static_cast<std::size_t>(std::popcount(restores_[r].literals));
-            const bool last = r + 1 == restores_.size() || restores_[r + 1].fromWord != restores_[r].fromWord ||
-                              restores_[r + 1].fromLiteral != restores_[r].fromLiteral;
-            if (!last) continue;
-            restoredClasses_.push_back(RestoredClass{r + 1, classLiterals});
-            classLiterals = 0;
-        }
+        noteRestores(std::move(repeats), candidateWords, keptAt);
         words_ = ownWords_.size();
         termHashes_ = WordHashes(words_, kTermSalt);
         signalHashes_ = WordHashes(words_, kSignalSalt);
@@ -249,7 +238,7 @@ public:
         // show it.
         flippable_ = keptWords(classes.loneLiterals());
         for (std::size_t w = 0; w < words_; ++w) flippable_[w] &= term_bits::complementsOf(literals[w]);
-        for (const LiteralClasses::Repeat& restore : restores_) {
+        for (const RestoredClass& restore : restoredClasses_) {
             flippable_[restore.fromWord] &= ~(restore.fromLiteral | term_bits::complementsOf(restore.fromLiteral));
         }
 
@@ -308,35 +297,44 @@ private:
             std::copy(common_.begin(), common_.end(), term);
             for (std::size_t w = 0; w < words_; ++w) term[ownWords_[w]] |= terms_[i][w];
             forEachRestored(terms_[i], [&](std::size_t begin, const RestoredClass& restored) {
-                for (std::size_t r = begin; r < restored.end; ++r) term[restores_[r].word] |= restores_[r].literals;
+                const std::uint32_t* words = restoredWords_.data();
+                const TermWord* literals = restoredLiterals_.data();
+                for (std::size_t r = begin; r < restored.end; ++r) term[words[r]] |= literals[r];
             });
         }
         return result;
     }
 
     // Calls visit(begin, restored) for each class of parts of left-out
-    // words that the term holds, its parts in restores_ from `begin`.
+    // words that the term holds, its parts from `begin`.
     template <typename Visit>
     void forEachRestored(const TermWord* term, Visit&& visit) const {
         std::size_t begin = 0;
         for (const RestoredClass& restored : restoredClasses_) {
-            const LiteralClasses::Repeat& first = restores_[begin];
-            if ((term[first.fromWord] & first.fromLiteral) != 0) visit(begin, restored);
+            if ((term[restored.fromWord] & restored.fromLiteral) != 0) visit(begin, restored);
             begin = restored.end;
         }
     }
 
-    // The candidate words that repeated parts restore, the parts noted in
-    // restores_ (their fromWord still a candidate's index).
-    std::vector<bool> restorableWords(const std::vector<std::size_t>& candidateWords,
-                                      const std::vector<LiteralClasses::Repeat>& repeats) {
-        std::vector<bool> restored(candidateWords.size(), false);
-        for (const LiteralClasses::Repeat& repeat : repeats) {
-            restored[repeat.word] = true;
-            restores_.push_back(
-                LiteralClasses::Repeat{candidateWords[repeat.word], repeat.literals, repeat.fromWord, repeat.fromLiteral});
+    // Notes the repeated parts of the words left out, those of one class
+    // together, so that a term's restored words cost the parts it holds;
+    // `keptAt` gives the own word of each candidate word.
+    void noteRestores(std::vector<LiteralClasses::Repeat> repeats, const std::vector<std::size_t>& candidateWords,
+                      const std::vector<std::size_t>& keptAt) {
+        for (LiteralClasses::Repeat& repeat : repeats) repeat.fromWord = keptAt[repeat.fromWord];
+        std::stable_sort(repeats.begin(), repeats.end(), [](const auto& a, const auto& b) {
+            return a.fromWord != b.fromWord ? a.fromWord < b.fromWord : a.fromLiteral < b.fromLiteral;
+        });
+        for (std::size_t r = 0; r < repeats.size(); ++r) {
+            const LiteralClasses::Repeat& repeat = repeats[r];
+            if (r == 0 || repeat.fromWord != repeats[r - 1].fromWord || repeat.fromLiteral != repeats[r - 1].fromLiteral) {
+                restoredClasses_.push_back(RestoredClass{repeat.fromWord, repeat.fromLiteral, r, 0});
+            }
+            ++restoredClasses_.back().end;
+            restoredClasses_.back().literals += static_cast<std::size_t>(std::popcount(repeat.literals));
+            restoredWords_.push_back(static_cast<std::uint32_t>(candidateWords[repeat.word]));
+            restoredLiterals_.push_back(repeat.literals);
         }
-        return restored;
     }
 
     // The live term equal to term, or kNone.
@@ -455,16 +453,20 @@ private:
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash
     std::vector<TermWord> common_;  // the literals set aside, in the words of the entry
-    // Parts of the words of the entry left out: a term holds `literals` in
-    // its entry word `word` when it holds `fromLiteral` in its own word `fromWord`.
-    std::vector<LiteralClasses::Repeat> restores_;
-    // By class of parts in restores_: where its parts end there, and how
-    // many literals they hold.
+    // Parts of the words of the entry left out, by class: a term holds the
+    // parts of a class when it holds `fromLiteral` in its own word
+    // `fromWord`. The parts lie in restoredWords_ and restoredLiterals_ up
+    // to `end`, and hold `literals` literals.
     struct RestoredClass {
+        std::size_t fromWord;
+        TermWord fromLiteral;
         std::size_t end;
         std::size_t literals;
     };
     std::vector<RestoredClass> restoredClasses_;
+    std::vector<std::uint32_t> restoredWords_;  // the entry word of each part
+    std::vector<TermWord> restoredLiterals_;
+
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
     HashSlots<std::uint32_t> byHash_;  // the live terms, never more than the terms that enter
