@@ -17,6 +17,29 @@ std::size_t bitCount(TermWord word) {
     return static_cast<std::size_t>((word * 0x0101010101010101ull) >> 56);
 }
 
+// ANDs the blocks of candidates listed in `active` with the bits, or with
+// their complement, keeps at the front of `active` those left nonzero and
+// gives their count; `removed` counts the candidates lost till they are
+// `enough`.
+template <bool kLacking>
+inline std::size_t andActive(TermWord* candidates, std::size_t* active, std::size_t count, const TermWord* bits,
+                             std::size_t enough, std::size_t& removed) {
+    std::size_t kept = 0, at = 0;
+    for (; at < count && removed < enough; ++at) {
+        const std::size_t b = active[at];
+        const TermWord before = candidates[b];
+        candidates[b] &= kLacking ? ~bits[b] : bits[b];
+        if (candidates[b] != before) removed += bitCount(before ^ candidates[b]);
+        if (candidates[b] != 0) active[kept++] = b;
+    }
+    for (; at < count; ++at) {
+        const std::size_t b = active[at];
+        candidates[b] &= kLacking ? ~bits[b] : bits[b];
+        if (candidates[b] != 0) active[kept++] = b;
+    }
+    return kept;
+}
+
 // Calls visit(code) for each literal of `literals` in word w.
 template <typename Visit>
 void forEachCode(std::size_t w, TermWord literals, Visit&& visit) {
@@ -253,18 +276,21 @@ std::uint32_t LiteralColumns::columnAmong(std::size_t w, TermWord literals, cons
     // turn, where each candidate left is confirmed alone: it is built once
     // the candidates it was asked for come to a share of the live terms.
     const std::uint32_t c = classOf_[wanted];
-    for (std::size_t i = 0; i < activeCount_; ++i) asked_[c] += bitCount(candidates_[activeBlocks_[i]]);
+    for (std::size_t i = 0; i < activeCount_ && kLiveTermsPerAsked * asked_[c] < liveCount_; ++i) {
+        asked_[c] += bitCount(candidates_[activeBlocks_[i]]);
+    }
     if (kLiveTermsPerAsked * asked_[c] < liveCount_) return kNone;
     // Literals of a class always come together, so one stands for it.
     const TermWord bit = term_bits::bitOf(static_cast<LiteralCode>(wanted));
     const std::size_t blocks = (terms.size() + 63) / 64;
     std::size_t lacking = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
-        kept_[b] = 0;
-        for (TermWord rest = live_[b]; rest != 0; rest &= rest - 1) {
-            const auto at = static_cast<std::size_t>(std::countr_zero(rest));
-            kept_[b] |= static_cast<TermWord>((terms[b * 64 + at][w] & bit) == 0) << at;
+        // Every term of the block is looked at, then the live ones kept.
+        TermWord lack = 0;
+        for (std::size_t at = 0, count = std::min<std::size_t>(64, terms.size() - 64 * b); at < count; ++at) {
+            lack |= static_cast<TermWord>((terms[64 * b + at][w] & bit) == 0) << at;
         }
+        kept_[b] = lack & live_[b];
         lacking += bitCount(kept_[b]);
     }
     const std::uint32_t column = newColumn(wanted, true, lacking);
@@ -285,25 +311,8 @@ std::uint32_t LiteralColumns::columnAmong(std::size_t w, TermWord literals, cons
 
 template <bool kLacking>
 std::size_t LiteralColumns::andBlocks(const TermWord* bits, std::size_t enough) {
-    // The candidates lost are counted only till they are enough.
-    std::size_t removed = 0, kept = 0;
-    TermWord* candidates = candidates_.data();
-    std::size_t* active = activeBlocks_.data();
-    const std::size_t* end = active + activeCount_;
-    const std::size_t* at = active;
-    for (; at != end && removed < enough; ++at) {
-        const std::size_t b = *at;
-        const TermWord before = candidates[b];
-        candidates[b] &= kLacking ? ~bits[b] : bits[b];
-        if (candidates[b] != before) removed += bitCount(before ^ candidates[b]);
-        if (candidates[b] != 0) active[kept++] = b;
-    }
-    for (; at != end; ++at) {
-        const std::size_t b = *at;
-        candidates[b] &= kLacking ? ~bits[b] : bits[b];
-        if (candidates[b] != 0) active[kept++] = b;
-    }
-    activeCount_ = kept;
+    std::size_t removed = 0;
+    activeCount_ = andActive<kLacking>(candidates_.data(), activeBlocks_.data(), activeCount_, bits, enough, removed);
     return removed;
 }
 
