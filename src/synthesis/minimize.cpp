@@ -209,7 +209,7 @@ public:
             keptAt[w] = ownWords_.size();
             if (!restored[w]) ownWords_.push_back(candidateWords[w]);
         }
-        noteRestores(std::move(repeats), candidateWords, keptAt);
+        noteRestores(repeats, candidateWords, keptAt);
         words_ = ownWords_.size();
         termHashes_ = WordHashes(words_, kTermSalt);
         signalHashes_ = WordHashes(words_, kSignalSalt);
@@ -319,12 +319,14 @@ private:
     // Notes the repeated parts of the words left out, those of one class
     // together, so that a term's restored words cost the parts it holds;
     // `keptAt` gives the own word of each candidate word.
-    void noteRestores(std::vector<LiteralClasses::Repeat> repeats, const std::vector<std::size_t>& candidateWords,
+    void noteRestores(std::vector<LiteralClasses::Repeat>& repeats, const std::vector<std::size_t>& candidateWords,
                       const std::vector<std::size_t>& keptAt) {
         for (LiteralClasses::Repeat& repeat : repeats) repeat.fromWord = keptAt[repeat.fromWord];
         std::stable_sort(repeats.begin(), repeats.end(), [](const auto& a, const auto& b) {
             return a.fromWord != b.fromWord ? a.fromWord < b.fromWord : a.fromLiteral < b.fromLiteral;
         });
+        restoredWords_.reserve(repeats.size());
+        restoredLiterals_.reserve(repeats.size());
         for (std::size_t r = 0; r < repeats.size(); ++r) {
             const LiteralClasses::Repeat& repeat = repeats[r];
             if (r == 0 || repeat.fromWord != repeats[r - 1].fromWord || repeat.fromLiteral != repeats[r - 1].fromLiteral) {
