@@ -16,9 +16,11 @@
 //   (LiteralClasses). Every pair that the hashes find is kept in a queue
 //   ordered by list position; the first live pair that merges is the one.
 // Hashes only find candidates: every match is confirmed on the literals. The
-// supersets of a term are found through the live terms that hold each of its
-// literals (LiteralColumns). Words whose literals a literal of an earlier
-// word stands for are left out and restored at the end.
+// supersets of a term are found through the live terms that hold, or lack,
+// each class of its literals (LiteralColumns). Words whose literals a
+// literal of an earlier word stands for are left out and restored at the
+// end; the classes are exact, so no term need be looked at to leave a word
+// out.
 // A term's hash is the xor of one word per nonzero word of its set, so that
 // flipping or adding a literal changes it in one step.
 #include <algorithm>
@@ -169,12 +171,15 @@ public:
         // the words that hold the others alone, less the words it can restore.
         std::vector<std::size_t> kept;
         std::vector<TermWord> held(entryWords_, 0);
+        TermWord* common = common_.data();
+        TermWord* heldLiterals = held.data();
         for (std::size_t t = 0; t < entry.size(); ++t) {
-            if (term_bits::contradictory(entry[t], entryWords_)) continue;
+            const TermWord* term = entry[t];
+            if (term_bits::contradictory(term, entryWords_)) continue;
             kept.push_back(t);
             for (std::size_t w = 0; w < entryWords_; ++w) {
-                common_[w] &= entry[t][w];
-                held[w] |= entry[t][w];
+                common[w] &= term[w];
+                heldLiterals[w] |= term[w];
             }
         }
         if (kept.empty()) common_.assign(entryWords_, 0);
@@ -195,13 +200,16 @@ public:
             ownLiterals(t, candidateWords);
             classes.separate(own.data());
         }
-        const std::vector<bool> restored = restorableWords(entry, kept, candidateWords, classes.repeatedWords(literals));
+        // Words all of whose parts repeat classes of earlier words are left out.
+        std::vector<LiteralClasses::Repeat> repeats = classes.repeatedWords(literals);
+        std::vector<bool> restored(candidateWords.size(), false);
+        for (const LiteralClasses::Repeat& repeat : repeats) restored[repeat.word] = true;
         std::vector<std::size_t> keptAt(candidateWords.size(), 0);
         for (std::size_t w = 0; w < candidateWords.size(); ++w) {
             keptAt[w] = ownWords_.size();
             if (!restored[w]) ownWords_.push_back(candidateWords[w]);
         }
-        for (LiteralClasses::Repeat& restore : restores_) restore.fromWord = keptAt[restore.fromWord];
+        noteRestores(repeats, candidateWords, keptAt);
         words_ = ownWords_.size();
         termHashes_ = WordHashes(words_, kTermSalt);
         signalHashes_ = WordHashes(words_, kSignalSalt);
@@ -215,19 +223,22 @@ public:
         };
         literals = keptWords(literals);
 
-        // A literal of each class of literals that the terms hold together
-        // gets a column. A class that most terms hold narrows a search
-        // little, and its column would cost every term that holds it; the
-        // candidates are confirmed on it all the same.
-        std::vector<TermWord> indexed = keptWords(classes.representatives(kept.size() / 2));
-        for (std::size_t w = 0; w < words_; ++w) indexed[w] &= literals[w];
+        // Each class of literals that the terms hold together gets a column.
+        // A class that most terms hold narrows a search little, and its
+        // column of holders would cost every term that holds it: it gets
+        // the column of the terms that lack it, when searches ask for it.
+        std::vector<std::uint32_t> classOf;
+        const std::vector<std::uint32_t> allClasses = classes.classOfLiterals();
+        for (std::size_t w = 0; w < candidateWords.size(); ++w) {
+            if (!restored[w]) classOf.insert(classOf.end(), allClasses.begin() + 64 * w, allClasses.begin() + 64 * (w + 1));
+        }
         // A merge partner holds the flipped literal, which some term must
         // hold. A literal that a word left out comes with, or its complement,
         // has no partner, and the terms here, without that word, would not
         // show it.
         flippable_ = keptWords(classes.loneLiterals());
         for (std::size_t w = 0; w < words_; ++w) flippable_[w] &= term_bits::complementsOf(literals[w]);
-        for (const LiteralClasses::Repeat& restore : restores_) {
+        for (const RestoredClass& restore : restoredClasses_) {
             flippable_[restore.fromWord] &= ~(restore.fromLiteral | term_bits::complementsOf(restore.fromLiteral));
         }
 
@@ -236,7 +247,7 @@ public:
         // Each merge removes two live terms and adds one at most: the list
         // never holds twice the terms that enter, nor more live ones.
         byHash_ = HashSlots<std::uint32_t>(kept.size());
-        columns_.emplace(indexed.data(), words_, 2 * kept.size());
+        columns_.emplace(words_, 2 * kept.size(), std::move(classOf), classes.holders(), kept.size() / 2);
         for (std::size_t t : kept) {
             ownLiterals(t, ownWords_);
             const std::uint64_t hash = termHashes_.ofTerm(own.data());
@@ -285,38 +296,47 @@ private:
             TermWord* term = result.appendEmpty();
             std::copy(common_.begin(), common_.end(), term);
             for (std::size_t w = 0; w < words_; ++w) term[ownWords_[w]] |= terms_[i][w];
-            for (const LiteralClasses::Repeat& restore : restores_) {
-                if ((terms_[i][restore.fromWord] & restore.fromLiteral) != 0) term[restore.word] |= restore.literals;
-            }
+            forEachRestored(terms_[i], [&](std::size_t begin, const RestoredClass& restored) {
+                const std::uint32_t* words = restoredWords_.data();
+                const TermWord* literals = restoredLiterals_.data();
+                for (std::size_t r = begin; r < restored.end; ++r) term[words[r]] |= literals[r];
+            });
         }
         return result;
     }
 
-    // The candidate words whose every repeated part the terms confirm, the
-    // parts noted in restores_ (their fromWord still a candidate's index).
-    std::vector<bool> restorableWords(const TermList& entry, const std::vector<std::size_t>& kept,
-                                      const std::vector<std::size_t>& candidateWords,
-                                      const std::vector<LiteralClasses::Repeat>& repeats) {
-        std::vector<bool> restored(candidateWords.size(), false);
-        for (const LiteralClasses::Repeat& repeat : repeats) restored[repeat.word] = true;
-        for (const LiteralClasses::Repeat& repeat : repeats) {
-            const std::size_t word = candidateWords[repeat.word];
-            const std::size_t from = candidateWords[repeat.fromWord];
-            for (std::size_t t : kept) {
-                const bool holds = (entry[t][from] & repeat.fromLiteral) != 0;
-                if ((entry[t][word] & repeat.literals) != (holds ? repeat.literals : 0)) {
-                    restored[repeat.word] = false;
-                    break;
-                }
-            }
+    // Calls visit(begin, restored) for each class of parts of left-out
+    // words that the term holds, its parts from `begin`.
+    template <typename Visit>
+    void forEachRestored(const TermWord* term, Visit&& visit) const {
+        std::size_t begin = 0;
+        for (const RestoredClass& restored : restoredClasses_) {
+            if ((term[restored.fromWord] & restored.fromLiteral) != 0) visit(begin, restored);
+            begin = restored.end;
         }
-        for (const LiteralClasses::Repeat& repeat : repeats) {
-            if (restored[repeat.word]) {
-                restores_.push_back(LiteralClasses::Repeat{candidateWords[repeat.word], repeat.literals, repeat.fromWord,
-                                                           repeat.fromLiteral});
+    }
+
+    // Notes the repeated parts of the words left out, those of one class
+    // together, so that a term's restored words cost the parts it holds;
+    // `keptAt` gives the own word of each candidate word.
+    void noteRestores(std::vector<LiteralClasses::Repeat>& repeats, const std::vector<std::size_t>& candidateWords,
+                      const std::vector<std::size_t>& keptAt) {
+        for (LiteralClasses::Repeat& repeat : repeats) repeat.fromWord = keptAt[repeat.fromWord];
+        std::stable_sort(repeats.begin(), repeats.end(), [](const auto& a, const auto& b) {
+            return a.fromWord != b.fromWord ? a.fromWord < b.fromWord : a.fromLiteral < b.fromLiteral;
+        });
+        restoredWords_.reserve(repeats.size());
+        restoredLiterals_.reserve(repeats.size());
+        for (std::size_t r = 0; r < repeats.size(); ++r) {
+            const LiteralClasses::Repeat& repeat = repeats[r];
+            if (r == 0 || repeat.fromWord != repeats[r - 1].fromWord || repeat.fromLiteral != repeats[r - 1].fromLiteral) {
+                restoredClasses_.push_back(RestoredClass{repeat.fromWord, repeat.fromLiteral, r, 0});
             }
+            ++restoredClasses_.back().end;
+            restoredClasses_.back().literals += static_cast<std::size_t>(std::popcount(repeat.literals));
+            restoredWords_.push_back(static_cast<std::uint32_t>(candidateWords[repeat.word]));
+            restoredLiterals_.push_back(repeat.literals);
         }
-        return restored;
     }
 
     // The live term equal to term, or kNone.
@@ -395,6 +415,9 @@ private:
             for (std::size_t w = 0; w < words_; ++w) {
                 if (terms_[i][w] != 0) sizes[i] += static_cast<std::size_t>(std::popcount(terms_[i][w]));
             }
+            // The literals of the words left out count too, so that terms
+            // of one size stay alike whatever words their classes span.
+            forEachRestored(terms_[i], [&](std::size_t, const RestoredClass& restored) { sizes[i] += restored.literals; });
         }
         std::stable_sort(bySize.begin(), bySize.end(),
                          [&sizes](std::size_t a, std::size_t b) { return sizes[a] < sizes[b]; });
@@ -432,9 +455,20 @@ private:
     std::vector<std::uint64_t> signalSetHashes_;
     std::unordered_map<std::uint64_t, std::size_t> termsOverSignals_;  // live terms by signal-set hash
     std::vector<TermWord> common_;  // the literals set aside, in the words of the entry
-    // Parts of the words of the entry left out: a term holds `literals` in
-    // its entry word `word` when it holds `fromLiteral` in its own word `fromWord`.
-    std::vector<LiteralClasses::Repeat> restores_;
+    // Parts of the words of the entry left out, by class: a term holds the
+    // parts of a class when it holds `fromLiteral` in its own word
+    // `fromWord`. The parts lie in restoredWords_ and restoredLiterals_ up
+    // to `end`, and hold `literals` literals.
+    struct RestoredClass {
+        std::size_t fromWord;
+        TermWord fromLiteral;
+        std::size_t end;
+        std::size_t literals;
+    };
+    std::vector<RestoredClass> restoredClasses_;
+    std::vector<std::uint32_t> restoredWords_;  // the entry word of each part
+    std::vector<TermWord> restoredLiterals_;
+
     std::vector<bool> live_;
     std::size_t liveCount_ = 0;
     HashSlots<std::uint32_t> byHash_;  // the live terms, never more than the terms that enter

@@ -50,12 +50,12 @@ inline bool within(const TermWord* a, const TermWord* b, std::size_t words) {
     return true;
 }
 
-// Some signal in both polarities.
+// Some signal in both polarities; looked for without a branch a word, as
+// most terms hold none.
 inline bool contradictory(const TermWord* term, std::size_t words) {
-    for (std::size_t w = 0; w < words; ++w) {
-        if ((term[w] & (term[w] >> 1) & kPlainLiterals) != 0) return true;
-    }
-    return false;
+    TermWord both = 0;
+    for (std::size_t w = 0; w < words; ++w) both |= term[w] & (term[w] >> 1);
+    return (both & kPlainLiterals) != 0;
 }
 
 inline std::size_t literalCount(const TermWord* term, std::size_t words) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "reference_synthesis.h"
@@ -213,6 +214,167 @@ TEST(Differential, MinimizerMatchesReferenceWhereBlocksSpanWords) {
         }
         std::shuffle(sum.begin(), sum.end(), random);
         ASSERT_EQ(show(minimizeSumOfProducts(sum)), show(reference::minimize(sum))) << show(sum);
+    }
+}
+
+// prefix0000, prefix0001, ...: names whose bytewise order is their number's.
+std::string sortedName(const std::string& prefix, int number) {
+    const std::string digits = std::to_string(number);
+    return prefix + std::string(4 - digits.size(), '0') + digits;
+}
+
+RawTerm joinedTerms(const std::vector<RawTerm>& parts) {
+    RawTerm term;
+    for (const RawTerm& part : parts) term.insert(term.end(), part.begin(), part.end());
+    return term;
+}
+
+// S & D | (s1 | ... | sn) & Dall: the terms of S & D hold every s, each term
+// of the other part one s and every literal of D, whose choices are an
+// antichain of terms of different lengths; so no term covers another and
+// none merge. With D of just under or just over n choices, each s is held by
+// just under or just over half of the terms: the search for supersets meets
+// candidates that every further s keeps.
+TEST(Differential, MinimizerMatchesReferenceOnSumsWhereEveryColumnKeepsTheCandidates) {
+    struct Case {
+        int signals;
+        std::vector<int> choices;  // of each factor of D: terms of 1, 2, ... literals
+        bool parted;               // the terms of one s first
+    };
+    const Case cases[] = {
+        {70, {4, 4, 4}, false},  // 64 choices: each s held by 65 of 134 terms
+        {70, {3, 5, 5}, false},  // 75 choices: by 76 of 145
+        {70, {4, 4, 4}, true},   {70, {3, 5, 5}, true}, {20, {2, 3, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signals) + " signals, " + std::to_string(c.choices.size()) + " factors" +
+                     (c.parted ? ", parted first" : ""));
+        RawTerm everyS, everyD;
+        for (int i = 0; i < c.signals; ++i) everyS.push_back(RawLiteral{sortedName("s", i), false});
+        std::vector<RawSop> factors;
+        int next = 0;
+        for (int count : c.choices) {
+            RawSop factor;
+            for (int length = 1; length <= count; ++length) {
+                RawTerm choice;
+                for (int k = 0; k < length; ++k) choice.push_back(RawLiteral{sortedName("d", next++), false});
+                everyD.insert(everyD.end(), choice.begin(), choice.end());
+                factor.push_back(choice);
+            }
+            factors.push_back(factor);
+        }
+        RawSop d{RawTerm{}};
+        for (const RawSop& factor : factors) d = reference::product(d, factor);
+        RawSop whole, parted;
+        for (const RawTerm& choice : d) whole.push_back(joinedTerms({everyS, choice}));
+        for (const RawLiteral& s : everyS) parted.push_back(joinedTerms({RawTerm{s}, everyD}));
+        RawSop sum = c.parted ? parted : whole;
+        sum.insert(sum.end(), (c.parted ? whole : parted).begin(), (c.parted ? whole : parted).end());
+        const SumOfProducts minimised = minimizeSumOfProducts(sum);
+        ASSERT_EQ(show(minimised), show(reference::minimize(sum)));
+        EXPECT_EQ(minimised.size(), sum.size());
+    }
+}
+
+// Terms that each hold most literals: a block W and one u of each word, the
+// blocks Xi or Yi of a choice and g; beside them, a few terms that hold
+// every X and Y, an e of their own and the u of some groups. Each u is held
+// by the choices and by a set of groups of its own, so its word is never
+// left out; every literal of a choice is held by more than half of the
+// terms, so none has a column of holders; and the choices differ from each
+// other only in the blocks, past every word of W.
+TEST(Differential, MinimizerMatchesReferenceWhereEveryLiteralOfAWordIsHeldByMostTerms) {
+    for (const auto& [blockWidth, factors, groups] : {std::tuple{120, 4, 3}, {200, 3, 4}, {60, 5, 2}}) {
+        SCOPED_TRACE(std::to_string(blockWidth) + " signals in W, " + std::to_string(factors) + " factors, " +
+                     std::to_string(groups) + " groups");
+        // Every 32nd signal in name order is a u; the others fill W, then the blocks.
+        const int blockSignals = factors * 7;
+        const int total = (blockWidth + blockSignals) * 32 / 31 + 1;
+        RawTerm w, us;
+        std::vector<RawTerm> blocks(2 * static_cast<std::size_t>(factors));
+        int filled = 0;
+        for (int i = 0; i < total; ++i) {
+            const RawLiteral literal{sortedName("v", i), false};
+            if (i % 32 == 0) {
+                us.push_back(literal);
+            } else if (filled < blockWidth) {
+                w.push_back(literal);
+                ++filled;
+            } else {
+                // Xi of three signals, Yi of four.
+                const int at = (filled++ - blockWidth) % blockSignals;
+                const int factor = at / 7;
+                blocks[static_cast<std::size_t>(2 * factor + (at % 7 < 3 ? 0 : 1))].push_back(literal);
+            }
+        }
+        RawSop choices{joinedTerms({w, us, RawTerm{RawLiteral{"zg", false}}})};
+        for (int f = 0; f < factors; ++f) {
+            choices = reference::product(
+                choices, RawSop{blocks[static_cast<std::size_t>(2 * f)], blocks[static_cast<std::size_t>(2 * f + 1)]});
+        }
+        RawSop sum = choices;
+        const RawTerm everyBlock = joinedTerms(blocks);
+        for (int g = 0; g < groups; ++g) {
+            RawTerm groupUs;
+            for (std::size_t k = 0; k < us.size(); ++k) {
+                if (((k % 7 + 1) >> g & 1) != 0) groupUs.push_back(us[k]);
+            }
+            for (int e = 0; e < 2; ++e) {
+                sum.push_back(joinedTerms({everyBlock, groupUs, RawTerm{RawLiteral{sortedName("e", 2 * g + e), false}}}));
+            }
+        }
+        const SumOfProducts minimised = minimizeSumOfProducts(sum);
+        ASSERT_EQ(show(minimised), show(reference::minimize(sum)));
+        EXPECT_EQ(minimised.size(), sum.size());
+    }
+}
+
+// (P1 | Q1) & ... & (Pk | Qk) with the blocks interleaved through the name
+// order, signal j in block j mod the period: past the first words, every
+// word holds only classes that earlier words hold, and is left out and
+// restored. Now and then a factor (z | !z), so that terms merge while words
+// are left out; a period longer than the blocks, so that some words hold a
+// signal that no block takes; a signal of its own in one word, so that that
+// word is kept; and an OR with the empty term, which covers every other.
+TEST(Differential, MinimizerMatchesReferenceWhereInterleavedBlocksRepeatInEveryWord) {
+    struct Case {
+        int factors;
+        int signals;
+        int period;
+        bool merging;
+        bool own;
+        bool one;
+    };
+    const Case cases[] = {
+        {4, 200, 8, false, false, false}, {4, 200, 8, true, false, false}, {5, 330, 10, false, true, false},
+        {5, 330, 13, true, false, false}, {6, 260, 12, false, false, true}, {3, 150, 7, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.factors) + " factors, " + std::to_string(c.signals) + " signals, period " +
+                     std::to_string(c.period) + (c.merging ? ", merging" : "") + (c.own ? ", a signal of its own" : "") +
+                     (c.one ? ", | 1" : ""));
+        std::vector<RawTerm> blocks(2 * static_cast<std::size_t>(c.factors));
+        RawTerm untaken;
+        for (int i = 0; i < c.signals; ++i) {
+            const RawLiteral literal{sortedName("b", i), false};
+            const auto block = static_cast<std::size_t>(i % c.period);
+            (block < blocks.size() ? blocks[block] : untaken).push_back(literal);
+        }
+        RawSop sum{c.merging ? RawTerm{RawLiteral{"a", false}} : RawTerm{}};
+        if (c.merging) sum.push_back(RawTerm{RawLiteral{"a", true}});
+        for (int f = 0; f < c.factors; ++f) {
+            sum = reference::product(
+                sum, RawSop{blocks[static_cast<std::size_t>(2 * f)], blocks[static_cast<std::size_t>(2 * f + 1)]});
+        }
+        if (!untaken.empty()) sum = reference::product(sum, RawSop{untaken});
+        // A signal among the later words that only the first terms hold.
+        if (c.own) {
+            for (std::size_t t = 0; t < sum.size() / 3; ++t) sum[t].push_back(RawLiteral{"b0100x", false});
+        }
+        if (c.one) sum.push_back(RawTerm{});
+        const SumOfProducts minimised = minimizeSumOfProducts(sum);
+        ASSERT_EQ(show(minimised), show(reference::minimize(sum)));
+        EXPECT_EQ(minimised.size(), c.one ? 1u : std::size_t{1} << c.factors);
     }
 }
 
