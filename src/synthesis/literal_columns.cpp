@@ -68,29 +68,51 @@ LiteralClasses::LiteralClasses(std::size_t words)
     groups_[0].parts = static_cast<std::uint32_t>(words);
 }
 
+std::size_t LiteralClasses::splitOff(WordParts& parts, std::size_t k, TermWord moved) {
+    // At most 64 parts: they are disjoint and none is empty.
+    const auto part = static_cast<std::uint8_t>(parts.literals.size());
+    parts.literals[k] &= ~moved;
+    parts.literals.push_back(moved);
+    parts.groups.push_back(parts.groups[k]);
+    parts.firsts |= moved & (~moved + 1);
+    for (TermWord rest = moved; rest != 0; rest &= rest - 1) {
+        parts.partOf[static_cast<std::size_t>(std::countr_zero(rest))] = part;
+    }
+    ++groups_[parts.groups[k]].parts;
+    return part;
+}
+
+inline void LiteralClasses::hold(std::uint32_t g) {
+    Group& group = groups_[g];
+    // A class of one part cannot split across words.
+    if (group.parts == 1) {
+        ++group.holders;
+    } else if (group.held++ == 0) {
+        touched_.push_back(g);
+    }
+}
+
 void LiteralClasses::separate(const TermWord* term) {
     touched_.clear();
     for (std::size_t w = 0; w < parts_.size(); ++w) {
         const TermWord word = term[w];
         if (word == 0) continue;
         WordParts& parts = parts_[w];
-        for (std::size_t k = 0, count = parts.literals.size(); k < count; ++k) {
+        // The parts whose first literal the term holds, found without waiting
+        // on each other; the term holds most of them whole.
+        TermWord seen = 0;
+        for (TermWord rest = word & parts.firsts; rest != 0; rest &= rest - 1) {
+            const std::size_t k = parts.partOf[static_cast<std::size_t>(std::countr_zero(rest))];
             const TermWord literals = parts.literals[k];
-            if ((literals & word) == 0) continue;
-            const std::uint32_t g = parts.groups[k];
-            Group& group = groups_[g];
-            if ((literals & ~word) != 0) {
-                parts.literals[k] = literals & word;
-                parts.literals.push_back(literals & ~word);
-                parts.groups.push_back(g);
-                ++group.parts;
-            }
-            // A class of one part cannot split across words.
-            if (group.parts == 1) {
-                ++group.holders;
-            } else if (group.held++ == 0) {
-                touched_.push_back(g);
-            }
+            seen |= literals;
+            if ((literals & ~word) != 0) splitOff(parts, k, literals & ~word);
+            hold(parts.groups[k]);
+        }
+        // The parts that it holds without their first literal.
+        for (TermWord rest = word & ~seen; rest != 0;) {
+            const std::size_t k = parts.partOf[static_cast<std::size_t>(std::countr_zero(rest))];
+            rest &= ~parts.literals[k];
+            hold(parts.groups[splitOff(parts, k, parts.literals[k] & word)]);
         }
     }
     // A class that the term holds in part splits: its parts that the term
@@ -113,11 +135,12 @@ void LiteralClasses::separate(const TermWord* term) {
     }
     if (!split) return;
     for (std::size_t w = 0; w < parts_.size(); ++w) {
-        if (term[w] == 0) continue;
         WordParts& parts = parts_[w];
-        for (std::size_t k = 0; k < parts.literals.size(); ++k) {
+        for (TermWord rest = term[w]; rest != 0;) {
+            const std::size_t k = parts.partOf[static_cast<std::size_t>(std::countr_zero(rest))];
+            rest &= ~parts.literals[k];
             std::uint32_t& g = parts.groups[k];
-            if ((parts.literals[k] & term[w]) != 0 && groups_[g].split != kUnheld) g = groups_[g].split;
+            if (groups_[g].split != kUnheld) g = groups_[g].split;
         }
     }
     for (std::uint32_t g : touched_) groups_[g].split = kUnheld;

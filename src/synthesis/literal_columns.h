@@ -28,6 +28,7 @@
 // confirmed one by one, each dropped at its first failing word.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -72,10 +73,14 @@ public:
 
 private:
     // The parts of one word: the literals that the terms so far hold all or
-    // none of, and the class each part belongs to.
+    // none of, and the class each part belongs to. By literal, its part, and
+    // the first literal of each part, so that a term's word costs the parts
+    // it holds.
     struct WordParts {
         std::vector<TermWord> literals;
         std::vector<std::uint32_t> groups;
+        std::array<std::uint8_t, 64> partOf{};
+        TermWord firsts = 1;
     };
     // A class: the parts in it, across words, and the terms that hold it.
     struct Group {
@@ -89,6 +94,11 @@ private:
     std::vector<WordParts> parts_;  // per word
     std::vector<Group> groups_;
     std::vector<std::uint32_t> touched_;  // the classes the term holds part of
+
+    // Moves `moved`, literals of part k, to a new part of the same class.
+    std::size_t splitOff(WordParts& parts, std::size_t k, TermWord moved);
+    // Counts a part of class g as held by the term.
+    void hold(std::uint32_t g);
 };
 
 class LiteralColumns {
