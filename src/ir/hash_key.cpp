@@ -33,4 +33,5 @@ void hash_key::setForTesting(std::uint64_t key) {
     detail::outer = mix(key ^ 0x13198a2e03707344ull);
     detail::nameKey0 = mix(key ^ 0xa4093822299f31d0ull);
     detail::nameKey1 = mix(key ^ 0x082efa98ec4e6c89ull);
+    ++detail::nameGeneration;
 }

@@ -112,8 +112,38 @@ inline std::uint64_t keyed(std::uint64_t x) { return mix(mix(x ^ detail::inner) 
 
 // The hash of a name (any source text) under the run's key: SipHash-1-3, as
 // several language runtimes hash their strings.
+namespace detail {
+// A design names few signals many times over: names of up to 16 bytes keep
+// their hash in a small table, placed by an unkeyed mix of their bytes. A
+// source can only make its names miss there, which costs a comparison.
+struct RecentName {
+    std::uint64_t head = 0;  // the first 8 bytes, or all of fewer
+    std::uint64_t tail = 0;  // the last 8 bytes of a name of 8 or more
+    std::uint64_t hash = 0;
+    std::uint32_t size = 0;
+    std::uint32_t generation = 0;  // of the key it was hashed under
+};
+inline constinit thread_local RecentName recentNames[256]{};
+inline std::uint32_t nameGeneration = 1;
+}  // namespace detail
+
 inline std::uint64_t ofName(std::string_view name) {
-    return sipHash<1, 3>(detail::nameKey0, detail::nameKey1, name);
+    if (name.empty() || name.size() > 16 || std::endian::native != std::endian::little) {
+        return sipHash<1, 3>(detail::nameKey0, detail::nameKey1, name);
+    }
+    // With the size, the two words hold every byte of the name; a name of 8
+    // bytes or fewer is all in the first.
+    const bool wide = name.size() >= 8;
+    const std::uint64_t head = wide ? detail::load<std::uint64_t>(name.data()) : detail::tailWord(name);
+    const std::uint64_t tail = wide ? detail::load<std::uint64_t>(name.data() + name.size() - 8) : 0;
+    const auto size = static_cast<std::uint32_t>(name.size());
+    detail::RecentName& recent =
+        detail::recentNames[((head * 0x9e3779b97f4a7c15ull) ^ (tail * 0xc2b2ae3d27d4eb4full) ^ size) >> 56];
+    if (recent.head != head || recent.tail != tail || recent.size != size ||
+        recent.generation != detail::nameGeneration) {
+        recent = {head, tail, sipHash<1, 3>(detail::nameKey0, detail::nameKey1, name), size, detail::nameGeneration};
+    }
+    return recent.hash;
 }
 
 // The hasher of every table keyed by names, std::string or std::string_view.

@@ -116,4 +116,34 @@ TEST_F(NameHashKeys, EachKeyHashesNamesAnew) {
     EXPECT_EQ(table.find(std::string("carry"))->second, 7);
 }
 
+// Short names keep their hash in a small table of recent ones: whatever came
+// before, and under whichever key, each name hashes as SipHash does. Names
+// that differ in one byte anywhere, of every length up to past the table's
+// 16 bytes, and far more of them than the table has places.
+TEST_F(NameHashKeys, RecentNamesHashAsSipHashDoes) {
+    std::vector<std::string> names;
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t offset = 0; offset + length <= kText.size(); ++offset) {
+            names.emplace_back(kText.substr(offset, length));
+        }
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string name(length, 'q');
+            name[at] = 'Q';
+            names.push_back(name);
+        }
+    }
+    std::mt19937 random(5);
+    for (const std::uint64_t key : {0x1ull, 0x2ull}) {
+        hash_key::setForTesting(key);
+        for (int pass = 0; pass < 3; ++pass) {
+            std::shuffle(names.begin(), names.end(), random);
+            for (const std::string& name : names) {
+                ASSERT_EQ(hash_key::ofName(name),
+                          (hash_key::sipHash<1, 3>(hash_key::detail::nameKey0, hash_key::detail::nameKey1, name)))
+                    << name << " under key " << key;
+            }
+        }
+    }
+}
+
 }  // namespace
