@@ -1259,4 +1259,433 @@ TEST(Differential, SynthesisExpansionOfAndRunsAfterLiteralsHeldAside) {
     }
 }
 
+// a op b op c ...: halves split evenly, or nested to the right.
+ExpressionPtr balancedOf(ExpressionKind kind, const std::vector<ExpressionPtr>& operands, std::size_t from,
+                         std::size_t to) {
+    if (to - from == 1) return operands[from];
+    const std::size_t middle = from + (to - from) / 2;
+    return Expression::binary(kind, balancedOf(kind, operands, from, middle), balancedOf(kind, operands, middle, to));
+}
+
+ExpressionPtr rightLeaningOf(ExpressionKind kind, const std::vector<ExpressionPtr>& operands) {
+    ExpressionPtr expr = operands.back();
+    for (std::size_t i = operands.size() - 1; i-- > 0;) expr = Expression::binary(kind, operands[i], expr);
+    return expr;
+}
+
+// Chains of complements and of XORs with a constant around a sum of
+// one-literal terms or a single product, the two forms such chains pass
+// through: the complement of one is the other. ANDs with literals onto a
+// product and ORs onto a sum keep the form, so a chain goes back and forth
+// between the two for many links; a rare link leaves both, and then the
+// complements soon exceed the budget. The trace writes the links after the
+// base as "X !", "X ^1", "1^ X", "X &a", "a& X" and so on.
+class ComplementChains {
+public:
+    explicit ComplementChains(unsigned seed) : random_(seed) {}
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    std::pair<ExpressionPtr, std::string> next() {
+        used_.clear();
+        inverted_ = false;
+        fresh_ = 0;
+        std::string trace;
+        ExpressionPtr expr = base(trace);
+        trace += "; then";
+        remaining_ = 1 + below(below(5) == 0 ? 200 : 40);
+        while (remaining_-- > 0) expr = extend(expr, trace);
+        return {expr, trace};
+    }
+
+private:
+    // What the chain holds so far, as far as the choice of links goes.
+    enum class Shape { Zero, One, Sum, Product, Other };
+
+    // Few names for many draws, so that some literals repeat; in one base
+    // of three, now and then in the other polarity.
+    ExpressionPtr base(std::string& trace) {
+        const bool sum = below(2) == 0;
+        const int count = 1 + below(below(4) == 0 ? 40 : 10);
+        const int names = count + below(count + 1);
+        const bool mixed = below(3) == 0;
+        std::vector<bool> polarity;
+        for (int i = 0; i < names; ++i) polarity.push_back(below(4) == 0);
+        std::vector<ExpressionPtr> literals;
+        std::string shown;
+        for (int i = 0; i < count; ++i) {
+            const int number = below(names);
+            const std::string name = numbered("b", 1, number).front();
+            const bool negated = mixed ? below(4) == 0 : polarity[static_cast<std::size_t>(number)];
+            used_.push_back({name, negated});
+            literals.push_back(negated ? Not(S(name)) : S(name));
+            shown += (i > 0 ? (sum ? " | " : " & ") : "") + std::string(negated ? "!" : "") + name;
+        }
+        const ExpressionKind kind = sum ? ExpressionKind::Or : ExpressionKind::And;
+        shape_ = sum ? Shape::Sum : Shape::Product;
+        width_ = count;
+        switch (below(3)) {
+            case 0:
+                trace = "left-leaning " + shown;
+                return sum ? anyOf(literals) : allOf(literals);
+            case 1:
+                trace = "balanced " + shown;
+                return balancedOf(kind, literals, 0, literals.size());
+            default:
+                trace = "right-leaning " + shown;
+                return rightLeaningOf(kind, literals);
+        }
+    }
+
+    // A literal of a new signal, or of one the chain already holds: mostly
+    // as it holds it now, now and then the other way.
+    ExpressionPtr literal(std::string& shown) {
+        std::string name;
+        bool negated;
+        if (below(2) == 0) {
+            name = numbered("n", 1, fresh_++).front();
+            negated = below(4) == 0;
+            used_.push_back({name, negated != inverted_});
+        } else {
+            const Held& held = used_[static_cast<std::size_t>(below(static_cast<int>(used_.size())))];
+            name = held.name;
+            negated = (held.negated != inverted_) != (below(4) == 0);
+        }
+        shown = (negated ? "!" : "") + name;
+        return negated ? Not(S(name)) : S(name);
+    }
+
+    // The constant, now and then written as the complement of the other one.
+    ExpressionPtr constant(bool value, std::string& shown) {
+        if (below(8) == 0) {
+            shown = value ? "!0" : "!1";
+            return Not(C(!value));
+        }
+        shown = value ? "1" : "0";
+        return C(value);
+    }
+
+    ExpressionPtr binary(ExpressionKind kind, const ExpressionPtr& x, const ExpressionPtr& operand,
+                         const std::string& shown, std::string& trace) {
+        const char* op = kind == ExpressionKind::And ? "&" : kind == ExpressionKind::Or ? "|" : "^";
+        if (below(2) == 0) {
+            trace += std::string(" X ") + op + shown + " ,";
+            return Expression::binary(kind, x, operand);
+        }
+        trace += " " + shown + op + " X ,";
+        return Expression::binary(kind, operand, x);
+    }
+
+    ExpressionPtr extend(const ExpressionPtr& x, std::string& trace) {
+        const bool canAnd = shape_ == Shape::Product || shape_ == Shape::One || (shape_ == Shape::Sum && width_ == 1);
+        const bool canOr = shape_ == Shape::Sum || shape_ == Shape::Zero || (shape_ == Shape::Product && width_ == 1);
+        const bool formed = shape_ == Shape::Sum || shape_ == Shape::Product;
+        std::string shown;
+        int roll = below(1000);
+        // Wide enough: let the complements carry it.
+        if (formed && width_ >= 48 && roll >= 440) roll = 0;
+        if (roll < 220) {
+            trace += " X ! ,";
+            complemented();
+            return Not(x);
+        }
+        if (roll < 440) {
+            const bool one = roll < 350;
+            ExpressionPtr c = constant(one, shown);
+            if (one) complemented();
+            return binary(ExpressionKind::Xor, x, c, shown, trace);
+        }
+        if (roll < 850) {
+            // Either onto a single literal, or where the chain has left the forms.
+            const bool andIt = canAnd == canOr ? below(2) == 0 : canAnd;
+            ExpressionPtr a = literal(shown);
+            grown(andIt, 1);
+            return binary(andIt ? ExpressionKind::And : ExpressionKind::Or, x, a, shown, trace);
+        }
+        if (roll < 870) {
+            shape_ = Shape::Zero;
+            return binary(ExpressionKind::And, x, constant(false, shown), shown, trace);
+        }
+        if (roll < 930) {
+            const bool andIt = below(2) == 0;
+            ExpressionPtr c = constant(andIt, shown);
+            return binary(andIt ? ExpressionKind::And : ExpressionKind::Or, x, c, shown, trace);
+        }
+        if (roll < 985) {
+            if (!canAnd && canOr) {
+                ExpressionPtr a = literal(shown);
+                grown(false, 1);
+                return binary(ExpressionKind::Or, x, a, shown, trace);
+            }
+            std::string first, second;
+            ExpressionPtr pair = And(literal(first), literal(second));
+            grown(true, 2);
+            return binary(ExpressionKind::And, x, pair, "(" + first + "&" + second + ")", trace);
+        }
+        // Out of both forms: the complements soon exceed the budget, so half
+        // the chains end within a few links, to be compared.
+        if (below(2) == 0) remaining_ = std::min(remaining_, below(4));
+        switch (below(3)) {
+            case 0: {
+                std::string first, second;
+                ExpressionPtr pair = And(literal(first), literal(second));
+                shape_ = Shape::Other;
+                return binary(ExpressionKind::Or, x, pair, "(" + first + "&" + second + ")", trace);
+            }
+            case 1:
+                shape_ = shape_ == Shape::Zero ? Shape::One : Shape::Other;
+                return binary(ExpressionKind::Or, x, constant(true, shown), shown, trace);
+            default: {
+                ExpressionPtr a = literal(shown);
+                const bool andIt = !canAnd;
+                grown(andIt, 1);
+                return binary(andIt ? ExpressionKind::And : ExpressionKind::Or, x, a, shown, trace);
+            }
+        }
+    }
+
+    void complemented() {
+        inverted_ = !inverted_;
+        switch (shape_) {
+            case Shape::Zero:
+                shape_ = Shape::One;
+                break;
+            case Shape::One:
+                shape_ = Shape::Zero;
+                break;
+            case Shape::Sum:
+                shape_ = Shape::Product;
+                break;
+            case Shape::Product:
+                shape_ = Shape::Sum;
+                break;
+            case Shape::Other:
+                break;
+        }
+    }
+
+    // After an AND with a product of `literals`, or an OR with as many one-literal terms.
+    void grown(bool andIt, int literals) {
+        if (andIt) {
+            if (shape_ == Shape::One || (shape_ == Shape::Sum && width_ == 1)) {
+                width_ = (shape_ == Shape::One ? 0 : width_) + literals;
+                shape_ = Shape::Product;
+            } else if (shape_ == Shape::Product) {
+                width_ += literals;
+            } else if (shape_ != Shape::Zero) {
+                shape_ = Shape::Other;
+            }
+            return;
+        }
+        if (shape_ == Shape::Zero || (shape_ == Shape::Product && width_ == 1)) {
+            width_ = (shape_ == Shape::Zero ? 0 : 1) + literals;
+            shape_ = Shape::Sum;
+        } else if (shape_ == Shape::Sum) {
+            width_ += literals;
+        } else {
+            shape_ = Shape::Other;
+        }
+    }
+
+    // A literal as the base or a link put it in, before the complements since.
+    struct Held {
+        std::string name;
+        bool negated;
+    };
+
+    std::mt19937 random_;
+    std::vector<Held> used_;  // with repeats
+    bool inverted_ = false;   // the complements so far are odd
+    int fresh_ = 0;
+    int remaining_ = 0;  // links still to come
+    Shape shape_ = Shape::Other;
+    int width_ = 0;  // terms of the sum, or literals of the product
+};
+
+TEST(Differential, SynthesisExpansionOfComplementAndConstantXorChains) {
+    ComplementChains chains(5150);
+    int compared = 0, refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        const auto [expr, trace] = chains.next();
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + trace);
+        ReferenceRun run;
+        ASSERT_NO_FATAL_FAILURE(runAgainstReference(expr, run));
+        refused += run.refused;
+        compared += run.minimised;
+    }
+    EXPECT_GT(compared, 400);
+    EXPECT_GT(refused, 40);
+}
+
+// Chains by hand: from one form to the other through ANDs and ORs on either
+// side, repeats and contradictions that the raw expansion keeps through two
+// complements, constants, and links with two-literal terms; where the result
+// is short it is written out too.
+TEST(Differential, SynthesisExpansionOfHandPickedComplementChains) {
+    const ExpressionPtr a = S("a"), b = S("b"), c = S("c"), d = S("d"), e = S("e"), x = S("x"), y = S("y");
+    const std::vector<ExpressionPtr> ps = signalsNamed({"p0", "p1", "p2", "p3"});
+    const std::vector<ExpressionPtr> ss = signalsNamed({"s0", "s1", "s2", "s3"});
+    const std::vector<ExpressionPtr> wide = signalsNamed({"s5", "s2", "s4", "s0", "s3", "s1"});
+    const ExpressionPtr p = allOf(ps), s = anyOf(ss), xy = And(x, y);
+    std::vector<ExpressionPtr> pairs;
+    for (int i = 0; i < 13; ++i) pairs.push_back(And(S("m" + std::to_string(i)), S("n" + std::to_string(i))));
+    const ExpressionPtr zero = C(false), one = C(true);
+    auto nots = [](ExpressionPtr expr, int count) {
+        while (count-- > 0) expr = Not(expr);
+        return expr;
+    };
+    struct Case {
+        const char* what;
+        ExpressionPtr expr;
+        const char* expected;  // the entry list, or null where only the reference says
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"!(a & !(b | !(c & P)))", Not(And(a, Not(Or(b, Not(And(c, p)))))),
+         "[[!a], [b], [!c], [!p0], [!p1], [!p2], [!p3]]"},
+        {"!(p2 & !(!p0 | !(p3 & P)))", Not(And(ps[2], Not(Or(Not(ps[0]), Not(And(ps[3], p)))))),
+         "[[!p2], [!p0], [!p3], [!p1]]"},
+        {"!(!(!(P & a) | b) & c)", Not(And(Not(Or(Not(And(p, a)), b)), c)),
+         "[[!p0], [!p1], [!p2], [!p3], [!a], [b], [!c]]"},
+        {"!(c | !(b & !(a | S)))", Not(Or(c, Not(And(b, Not(Or(a, s)))))), "[[!a, b, !c, !s0, !s1, !s2, !s3]]"},
+        {"!!(a & a & b)", nots(And(And(a, a), b), 2), "[[a, b]]"},
+        {"!!(b | a | b)", nots(Or(Or(b, a), b), 2), "[[b], [a]]"},
+        {"!!(b & a & b) ^ 1", Xor(nots(And(And(b, a), b), 2), one), "[[!b], [!a]]"},
+        {"!!(a & !a & b)", nots(And(And(a, Not(a)), b), 2), "[]"},
+        {"!!(a | !a | b)", nots(Or(Or(a, Not(a)), b), 2), "[[a], [!a], [b]]"},
+        {"!!!!(a | !a | b)", nots(Or(Or(a, Not(a)), b), 4), "[[a], [!a], [b]]"},
+        {"((a | !a | b) ^ 1) ^ 1", Xor(Xor(Or(Or(a, Not(a)), b), one), one), "[[a], [!a], [b]]"},
+        {"!(!(a | b) & !(c | a))", Not(And(Not(Or(a, b)), Not(Or(c, a)))), "[[a], [b], [c]]"},
+        {"1 ^ (S ^ 1)", Xor(one, Xor(s, one)), "[[s0], [s1], [s2], [s3]]"},
+        {"(0 ^ !S) ^ 1", Xor(Xor(zero, Not(s)), one), "[[s0], [s1], [s2], [s3]]"},
+        {"!((P ^ 0) ^ 1)", Not(Xor(Xor(p, zero), one)), "[[p0, p1, p2, p3]]"},
+        {"!(!1 ^ P)", Not(Xor(Not(one), p)), "[[!p0], [!p1], [!p2], [!p3]]"},
+        {"!(P & (x & y))", Not(And(p, xy)), "[[!p0], [!p1], [!p2], [!p3], [!x], [!y]]"},
+        {"!((x & y) & P)", Not(And(xy, p)), "[[!x], [!y], [!p0], [!p1], [!p2], [!p3]]"},
+        {"!(S | (x & y))", Not(Or(s, xy)), "[[!s0, !s1, !s2, !s3, !x], [!s0, !s1, !s2, !s3, !y]]"},
+        {"!!(S | (x & y))", nots(Or(s, xy), 2), nullptr},
+        {"!(P | (x & y))", Not(Or(p, xy)), nullptr},
+        {"!(S & (x & y))", Not(And(s, xy)), nullptr},
+        // Repeats that a complement puts in a term count as terms of the next complement.
+        {"!(!!(a | a | b) & x)", Not(And(nots(Or(Or(a, a), b), 2), x)),
+         "[[!a, !b], [!a, !x], [!a, !b, !x], [!b, !x], [!x]]"},
+        {"!(!!(a | a | b | c | d | e) & (x | y)): 4096 raw terms",
+         Not(And(nots(anyOf({a, a, b, c, d, e}), 2), Or(x, y))), nullptr},
+        {"!(!!(a | a | b | c | d | d | e) & (x | y)): 16384 raw terms",
+         Not(And(nots(anyOf({a, a, b, c, d, d, e}), 2), Or(x, y))), nullptr, true},
+        {"!(P & 1)", Not(And(p, one)), "[[!p0], [!p1], [!p2], [!p3]]"},
+        {"!(1 & P)", Not(And(one, p)), "[[!p0], [!p1], [!p2], [!p3]]"},
+        {"!(0 | S)", Not(Or(zero, s)), "[[!s0, !s1, !s2, !s3]]"},
+        {"!(P & 0)", Not(And(p, zero)), "[[]]"},
+        {"!(S | 1)", Not(Or(s, one)), "[]"},
+        {"!(1 | S)", Not(Or(one, s)), "[]"},
+        {"!!(balanced s5 | s2 | s4 | s0 | s3 | s1)", nots(balancedOf(ExpressionKind::Or, wide, 0, wide.size()), 2),
+         "[[s5], [s2], [s4], [s0], [s3], [s1]]"},
+        {"!(right-leaning s5 & s2 & s4 & s0 & s3 & s1) ^ 1",
+         Xor(Not(rightLeaningOf(ExpressionKind::And, wide)), one), "[[s0, s1, s2, s3, s4, s5]]"},
+        {"!(balanced s5 & s2 & s4 & s0 & s3 & s1)", Not(balancedOf(ExpressionKind::And, wide, 0, wide.size())),
+         "[[!s5], [!s2], [!s4], [!s0], [!s3], [!s1]]"},
+        // Thirteen pairs: lengths that multiply past the budget, so that the
+        // literals are not kept, beside the empty term that leaves the first
+        // complement empty; the second is the empty term.
+        {"!!((a & b) | ... 13 pairs | 1)", nots(Or(anyOf(pairs), one), 2), "[[]]"},
+        {"!(!((a & b) | ... 13 pairs | 1) | x)", Not(Or(Not(Or(anyOf(pairs), one)), x)), "[[!x]]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReferenceRun run;
+        ASSERT_NO_FATAL_FAILURE(runAgainstReference(c.expr, run));
+        EXPECT_EQ(run.refused, c.refused);
+        if (c.expected != nullptr) {
+            EXPECT_EQ(show(entryList(run.raw)), show(sop(c.expected)));
+        }
+    }
+}
+
+// Chains at the budget's edge, too large for the reference: what fits is a
+// sum of one-literal terms or a single product, known outright.
+TEST(Differential, SynthesisExpansionOfComplementChainsAtTheBudgetLimits) {
+    const std::vector<std::string> sNames = numbered("s", 4097), pNames = numbered("p", 16384);
+    const std::vector<ExpressionPtr> sSignals = signalsNamed(sNames), pSignals = signalsNamed(pNames);
+    auto sum = [&](int count) { return anyOf({sSignals.begin(), sSignals.begin() + count}); };
+    auto product = [&](int count) { return allOf({pSignals.begin(), pSignals.begin() + count}); };
+    auto terms = [](const std::vector<std::string>& names, int count, bool negated) {
+        RawSop list;
+        for (int i = 0; i < count; ++i) list.push_back(RawTerm{RawLiteral{names[static_cast<std::size_t>(i)], negated}});
+        return list;
+    };
+    auto oneTerm = [](const std::vector<std::string>& names, int count, bool negated) {
+        RawTerm term;
+        for (int i = 0; i < count; ++i) term.push_back(RawLiteral{names[static_cast<std::size_t>(i)], negated});
+        normalizeProductTerm(term);
+        return RawSop{term};
+    };
+    auto nots = [](ExpressionPtr expr, int count) {
+        while (count-- > 0) expr = Not(expr);
+        return expr;
+    };
+    const ExpressionPtr s2048 = sum(2048), s2049 = sum(2049), s4095 = sum(4095), s4096 = sum(4096),
+                        s4097 = sum(4097);
+    const ExpressionPtr p4095 = product(4095), p4096 = product(4096), p4097 = product(4097), p16384 = product(16384);
+    const ExpressionPtr zero = C(false), one = C(true), p0 = pSignals[0], s0 = sSignals[0];
+    const ExpressionPtr widest = allOf({Not(s4096), Not(s4096), Not(s4096), Not(s4096)});  // 16384 literals
+    // S ^ 1 ^ 0 ^ 1 ..., the constant two links on the right, then two on the
+    // left: 20 links, 11 of them with 1.
+    ExpressionPtr xors = s4096;
+    for (int link = 0; link < 20; ++link) {
+        const ExpressionPtr constant = link % 2 == 0 || link == 19 ? one : zero;
+        xors = link % 4 < 2 ? Xor(xors, constant) : Xor(constant, xors);
+    }
+    struct Case {
+        const char* what;
+        ExpressionPtr expr;
+        std::optional<RawSop> expected;  // none: refused
+    };
+    const Case cases[] = {
+        {"!P4096", Not(p4096), terms(pNames, 4096, true)},
+        {"!P4097", Not(p4097), std::nullopt},
+        {"!!!P4096", nots(p4096, 3), terms(pNames, 4096, true)},
+        {"!(P4095 & p000), p000 repeated", Not(And(p4095, p0)), terms(pNames, 4095, true)},
+        {"!(P4096 & p000), p000 repeated", Not(And(p4096, p0)), std::nullopt},
+        {"!S4096", Not(s4096), oneTerm(sNames, 4096, true)},
+        {"!!S4096", nots(s4096, 2), terms(sNames, 4096, false)},
+        {"S4097", s4097, std::nullopt},
+        {"40 complements of S4096", nots(s4096, 40), terms(sNames, 4096, false)},
+        {"41 complements of S4096", nots(s4096, 41), oneTerm(sNames, 4096, true)},
+        {"!!(balanced S4096)", nots(balancedOf(ExpressionKind::Or, {sSignals.begin(), sSignals.end() - 1}, 0, 4096), 2),
+         terms(sNames, 4096, false)},
+        {"S4096 and 20 XORs with constants, 11 with 1", xors, oneTerm(sNames, 4096, true)},
+        {"S4096 ^ 1", Xor(s4096, one), oneTerm(sNames, 4096, true)},
+        {"P4096 ^ 0", Xor(p4096, zero), oneTerm(pNames, 4096, false)},
+        {"0 ^ P4097, whose complement counts", Xor(zero, p4097), std::nullopt},
+        {"!(!S2048 & !S2048): 4096 raw terms", Not(And(Not(s2048), Not(s2048))), terms(sNames, 2048, false)},
+        {"!(!S2049 & !S2049): 4098 raw terms", Not(And(Not(s2049), Not(s2049))), std::nullopt},
+        {"!!(S2048 | S2048)", nots(Or(s2048, s2048), 2), terms(sNames, 2048, false)},
+        {"P16384", p16384, oneTerm(pNames, 16384, false)},
+        {"!P16384", Not(p16384), std::nullopt},
+        {"!S4096 four times over: 16384 literals", widest, oneTerm(sNames, 4096, true)},
+        {"!S4096 four times over & s000", And(widest, s0), std::nullopt},
+        {"!S4096 four times over ^ 0, whose complement counts", Xor(widest, zero), std::nullopt},
+        {"!(S4095 | 1)", Not(Or(s4095, one)), RawSop{}},
+        {"!(S4096 | 1)", Not(Or(s4096, one)), std::nullopt},
+        {"!(S4096 & 0)", Not(And(s4096, zero)), RawSop{RawTerm{}}},
+        {"!(0 & P4097)", Not(And(zero, p4097)), RawSop{RawTerm{}}},
+        {"!(P4097 | 0)", Not(Or(p4097, zero)), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.expected) {
+            try {
+                expandForMinimizer(c.expr, ExpansionBudget("test", true));
+                ADD_FAILURE() << "not refused";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "test SOP expansion exceeds 4096 terms before simplification");
+            }
+            continue;
+        }
+        const SetExpansion expansion = expandForMinimizer(c.expr, ExpansionBudget("test", true));
+        EXPECT_EQ(show(expansion.signals.decode(expansion.sop)), show(*c.expected));
+    }
+}
+
 }  // namespace
