@@ -10,7 +10,6 @@
 
 #include "synthesis/expansion_plan.h"
 #include "synthesis/expression_fold.h"
-#include "synthesis/literal_marks.h"
 #include "synthesis/sequence_sop.h"
 #include "synthesis/term_set.h"
 
@@ -25,7 +24,6 @@ public:
         : plan_(plan),
           budget_(budget),
           words_(signals.termWords()),
-          marks_(2 * plan.signalNames.size()),
           slots_(plan.nodes.size(), kNoSlot),
           scratch_(words_),
           shared_(words_),
@@ -42,7 +40,7 @@ public:
 private:
     struct Values {
         std::optional<TermSet> sets;
-        std::optional<SequenceSop> sequences[3];  // Sequences, Raw, Lengths
+        std::optional<SequenceSop> sequences[2];  // Raw, Lengths
         std::optional<RawSize> size;
     };
 
@@ -59,20 +57,20 @@ private:
             const RawSize size = buildSize(planned);
             const bool one = planned.known == Known::One;
             if (wants(planned, SopForm::Sets)) values.sets = constant<TermSet>(one);
-            for (SopForm form : {SopForm::Sequences, SopForm::Raw, SopForm::Lengths}) {
+            for (SopForm form : {SopForm::Raw, SopForm::Lengths}) {
                 if (wants(planned, form)) values.sequences[slot(form)] = lengthsOnlyIn(form, SequenceSop::constant(one));
             }
             if (wants(planned, SopForm::Size)) values.size = size;
             return;
         }
         if (wants(planned, SopForm::Sets)) values.sets = buildNode<TermSet>(planned, SopForm::Sets);
-        for (SopForm form : {SopForm::Sequences, SopForm::Raw, SopForm::Lengths}) {
+        for (SopForm form : {SopForm::Raw, SopForm::Lengths}) {
             if (wants(planned, form)) values.sequences[slot(form)] = buildNode<SequenceSop>(planned, form);
         }
         if (wants(planned, SopForm::Size)) values.size = buildSize(planned);
     }
 
-    static int slot(SopForm form) { return static_cast<int>(form) - static_cast<int>(SopForm::Sequences); }
+    static int slot(SopForm form) { return static_cast<int>(form) - static_cast<int>(SopForm::Raw); }
 
     // Holders are reused: the values alive at once are few next to the nodes.
     std::uint32_t allocateSlot() {
@@ -93,15 +91,15 @@ private:
             case ExpressionKind::Constant:
                 return lengthsOnlyIn(form, constant<Value>(planned.value));
             case ExpressionKind::Not: {
-                const SequenceSop operand = take<SequenceSop>(planned.left, complementOperandForm(form));
+                SequenceSop operand = take<SequenceSop>(planned.left, complementOperandForm(form));
                 const RawSize size = complementSize(operand);
-                return complement<Value>(operand, size, form);
+                return complement<Value>(std::move(operand), size, form);
             }
             case ExpressionKind::And: {
                 Value left = take<Value>(planned.left, form);
                 Value right = take<Value>(planned.right, form);
                 const RawSize size = budget_.product(left.raw(), right.raw());
-                return product(std::move(left), std::move(right), size, form);
+                return product(std::move(left), std::move(right), size);
             }
             case ExpressionKind::Or: {
                 Value left = take<Value>(planned.left, form);
@@ -141,8 +139,8 @@ private:
         const Known rightKnown = plan_.nodes[static_cast<std::size_t>(planned.right)].known;
         const bool firstLive = xorFirstLive(leftKnown, rightKnown);
         const bool secondLive = xorSecondLive(leftKnown, rightKnown);
-        const ComplementOperand leftOperand = takeComplementOperand(planned.left, form, secondLive);
-        const ComplementOperand rightOperand = takeComplementOperand(planned.right, form, firstLive);
+        ComplementOperand leftOperand = takeComplementOperand(planned.left, form, secondLive);
+        ComplementOperand rightOperand = takeComplementOperand(planned.right, form, firstLive);
         std::optional<Value> left, right;
         RawSize leftSize = firstLive ? (left = take<Value>(planned.left, form))->raw() : take<RawSize>(planned.left, SopForm::Size);
         RawSize rightSize =
@@ -151,11 +149,13 @@ private:
         const RawSize secondSize = budget_.product(leftOperand.complementSize, rightSize);
         const RawSize size = budget_.sum(firstSize, secondSize);
         Value first = firstLive ? product(std::move(*left),
-                                          complement<Value>(*rightOperand.operand, rightOperand.complementSize, form),
-                                          firstSize, form)
+                                          complement<Value>(std::move(*rightOperand.operand),
+                                                            rightOperand.complementSize, form),
+                                          firstSize)
                                 : constant<Value>(false);
-        Value second = secondLive ? product(complement<Value>(*leftOperand.operand, leftOperand.complementSize, form),
-                                            std::move(*right), secondSize, form)
+        Value second = secondLive ? product(complement<Value>(std::move(*leftOperand.operand),
+                                                              leftOperand.complementSize, form),
+                                            std::move(*right), secondSize)
                                   : constant<Value>(false);
         return sum(std::move(first), std::move(second), size);
     }
@@ -202,14 +202,6 @@ private:
         return value;
     }
 
-    // Every term of a complement takes one literal of each operand term.
-    static SequenceSop lengthsComplement(const SequenceSop& operand, RawSize size) {
-        SequenceSop result;
-        result.dropLiterals();
-        for (std::uint64_t t = 0; t < size.terms; ++t) result.addLength(operand.size());
-        return result;
-    }
-
     static RawSize knownComplementSize(Known known) {
         return known == Known::Zero ? RawSize{1, 0} : RawSize{};
     }
@@ -245,7 +237,7 @@ private:
     }
 
     RawSize complementSize(const SequenceSop& operand) const {
-        return budget_.complement(operand.size(), [&operand](std::uint64_t term) { return operand.length(term); });
+        return budget_.complement(operand.size(), operand.lengthsMultiplied());
     }
 
     template <typename Value>
@@ -273,17 +265,22 @@ private:
         }
     }
 
+    // A sum without literals reaches a complement only where the budget has
+    // been exceeded or the complement is empty: only an unenforced budget
+    // asks for more.
     template <typename Value>
-    Value complement(const SequenceSop& operand, RawSize size, SopForm form) {
+    Value complement(SequenceSop&& operand, RawSize size, SopForm form) {
+        if (form != SopForm::Lengths && !operand.hasLiterals() && operand.size() > 0 && size.terms > 0) {
+            budget_.exceeded();
+        }
         if constexpr (std::is_same_v<Value, TermSet>) {
             return setComplement(operand, size);
         } else {
-            if (form == SopForm::Lengths) return lengthsComplement(operand, size);
-            return sequenceComplement(operand, size, form == SopForm::Sequences);
+            return SequenceSop::complement(std::move(operand), size);
         }
     }
 
-    TermSet product(TermSet&& left, TermSet&& right, RawSize size, SopForm) {
+    TermSet product(TermSet&& left, TermSet&& right, RawSize size) {
         // An operand whose ANDs with single terms wait is not asked for its
         // size, which would take them: if it takes one more, then empty or
         // not it holds the same terms as if each AND had been taken at once,
@@ -292,12 +289,14 @@ private:
         if ((!leftWaits && left.size() == 0) || (!rightWaits && right.size() == 0)) return TermSet(words_, size);
         // Sets: the AND with one term is the same from either side.
         if (!rightWaits && right.size() == 1) {
-            left.andTerm(right.onlyTerm());
+            const auto [term, hash] = right.onlyTerm();
+            left.andTerm(term, hash);
             left.setRaw(size);
             return std::move(left);
         }
         if (!leftWaits && left.size() == 1) {
-            right.andTerm(left.onlyTerm());
+            const auto [term, hash] = left.onlyTerm();
+            right.andTerm(term, hash);
             right.setRaw(size);
             return std::move(right);
         }
@@ -339,51 +338,8 @@ private:
         return result;
     }
 
-    SequenceSop product(SequenceSop left, SequenceSop right, RawSize, SopForm form) {
-        if (left.size() == 0 || right.size() == 0) return SequenceSop::constant(false);
-        std::uint64_t lengthProduct = 1;
-        if (left.hasLiterals() && right.hasLiterals()) {
-            for (std::size_t i = 0; i < left.size() && lengthProduct < kLengthProductLimit; ++i) {
-                for (std::size_t j = 0; j < right.size() && lengthProduct < kLengthProductLimit; ++j) {
-                    lengthProduct = timesLength(lengthProduct, left.length(i) + right.length(j));
-                }
-            }
-        }
-        if (!left.hasLiterals() || !right.hasLiterals() || lengthProduct >= kLengthProductLimit) {
-            if (right.size() == 1) {
-                left.dropLiterals();
-                left.lengthen(right.length(0));
-                return left;
-            }
-            if (left.size() == 1) {
-                right.dropLiterals();
-                right.lengthen(left.length(0));
-                return right;
-            }
-            SequenceSop lengths;
-            lengths.dropLiterals();
-            for (std::size_t i = 0; i < left.size(); ++i) {
-                for (std::size_t j = 0; j < right.size(); ++j) lengths.addLength(left.length(i) + right.length(j));
-            }
-            return lengths;
-        }
-        const bool deduplicate = form == SopForm::Sequences;
-        SequenceSop result;
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            for (std::size_t j = 0; j < right.size(); ++j) {
-                CodedTerm term = left.literals(i);
-                if (deduplicate) {
-                    marks_.markAll(term);
-                    for (LiteralCode code : right.literals(j)) {
-                        if (!marks_.marked(code)) term.push_back(code);
-                    }
-                } else {
-                    term.insert(term.end(), right.literals(j).begin(), right.literals(j).end());
-                }
-                result.addTerm(std::move(term), left.length(i) + right.length(j));
-            }
-        }
-        return result;
+    SequenceSop product(SequenceSop&& left, SequenceSop&& right, RawSize) {
+        return SequenceSop::product(std::move(left), std::move(right));
     }
 
     TermSet sum(TermSet left, TermSet right, RawSize size) {
@@ -392,15 +348,8 @@ private:
         return left;
     }
 
-    SequenceSop sum(SequenceSop left, SequenceSop right, RawSize) {
-        if (left.size() >= right.size()) {
-            left.append(std::move(right));
-        } else {
-            right.prepend(std::move(left));
-            left = std::move(right);
-        }
-        if (left.hasLiterals() && left.lengthProduct() >= kLengthProductLimit) left.dropLiterals();
-        return left;
+    SequenceSop sum(SequenceSop&& left, SequenceSop&& right, RawSize) {
+        return SequenceSop::sum(std::move(left), std::move(right));
     }
 
     // The complement as sets: the inverted literal of each one-literal term
@@ -413,69 +362,36 @@ private:
             return result;
         }
         if (size.terms == 0) return result;
-        if (!operand.hasLiterals()) budget_.exceeded();  // reached only where the budget is not enforced
         std::uint64_t baseHash = 0;
-        std::vector<const CodedTerm*> varying;
-        for (std::size_t i = 0; i < operand.size(); ++i) {
-            const CodedTerm& literals = operand.literals(i);
-            if (literals.size() > 1) {
-                varying.push_back(&literals);
-                continue;
+        bool contradictory = false;
+        std::vector<std::pair<std::size_t, std::uint64_t>> varying;  // the first literal and the length of each
+        operand.forEachTerm([&](std::size_t first, std::uint64_t length) {
+            if (length > 1) {
+                varying.emplace_back(first, length);
+                return;
             }
-            const LiteralCode inverted = literals[0] ^ 1u;
-            if (term_bits::holds(base.data(), inverted)) continue;
-            if (term_bits::holds(base.data(), inverted ^ 1u)) return result;  // every term is contradictory
+            const LiteralCode inverted = operand.literal(first) ^ 1u;
+            if (term_bits::holds(base.data(), inverted)) return;
+            contradictory = contradictory || term_bits::holds(base.data(), inverted ^ 1u);
             term_bits::add(base.data(), inverted);
             baseHash ^= TermSet::literalHash(inverted);
-        }
+        });
+        if (contradictory) return result;  // every term is
         std::vector<std::size_t> choice(varying.size(), 0);
         while (true) {
             std::copy(base.begin(), base.end(), scratch_.begin());
             std::uint64_t hash = baseHash;
-            bool contradictory = false;
+            contradictory = false;
             for (std::size_t k = 0; k < varying.size() && !contradictory; ++k) {
-                const LiteralCode inverted = (*varying[k])[choice[k]] ^ 1u;
+                const LiteralCode inverted = operand.literal(varying[k].first + choice[k]) ^ 1u;
                 if (term_bits::holds(scratch_.data(), inverted)) continue;
                 contradictory = term_bits::holds(scratch_.data(), inverted ^ 1u);
                 term_bits::add(scratch_.data(), inverted);
                 hash ^= TermSet::literalHash(inverted);
             }
             if (!contradictory) result.append(scratch_.data(), hash);
-            if (!advance(choice, [&varying](std::size_t k) { return varying[k]->size(); })) return result;
+            if (!advance(choice, [&varying](std::size_t k) { return varying[k].second; })) return result;
         }
-    }
-
-    SequenceSop sequenceComplement(const SequenceSop& operand, RawSize size, bool deduplicate) {
-        if (operand.size() == 0) return SequenceSop::constant(true);
-        SequenceSop result;
-        if (size.terms == 0) return result;
-        const std::uint64_t width = operand.size();
-        std::uint64_t lengthProduct = 1;
-        for (std::uint64_t t = 0; t < size.terms && lengthProduct < kLengthProductLimit; ++t) {
-            lengthProduct = timesLength(lengthProduct, width);
-        }
-        if (lengthProduct >= kLengthProductLimit) {
-            result.dropLiterals();
-            for (std::uint64_t t = 0; t < size.terms; ++t) result.addLength(width);
-            return result;
-        }
-        if (!operand.hasLiterals()) budget_.exceeded();  // reached only where the budget is not enforced
-        std::vector<std::size_t> choice(operand.size(), 0);
-        do {
-            CodedTerm term;
-            term.reserve(operand.size());
-            marks_.newRound();
-            for (std::size_t k = 0; k < operand.size(); ++k) {
-                const LiteralCode inverted = operand.literals(k)[choice[k]] ^ 1u;
-                if (deduplicate) {
-                    if (marks_.marked(inverted)) continue;
-                    marks_.mark(inverted);
-                }
-                term.push_back(inverted);
-            }
-            result.addTerm(std::move(term), width);
-        } while (advance(choice, [&operand](std::size_t k) { return operand.literals(k).size(); }));
-        return result;
     }
 
     // The next choice, the last position varying fastest; false after the last.
@@ -493,7 +409,6 @@ private:
     const ExpansionBudget& budget_;
     std::vector<LiteralCode> codes_;  // of each signal of the plan, plain
     std::size_t words_;          // of a term over the expression's signals
-    LiteralMarks marks_;         // for building literal sequences
     static constexpr std::uint32_t kNoSlot = UINT32_MAX;
     std::vector<Values> pool_;              // holders; a taken value leaves its optional empty
     std::vector<std::uint32_t> freeSlots_;

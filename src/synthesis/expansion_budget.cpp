@@ -33,6 +33,13 @@ RawSize ExpansionBudget::sum(RawSize left, RawSize right) const {
     return checked(RawSize{terms, std::max(left.width, right.width)});
 }
 
+RawSize ExpansionBudget::complement(std::uint64_t count, std::uint64_t lengthProduct) const {
+    if (count == 0) return RawSize{1, 0};
+    // One literal from each term: an empty term leaves nothing to pick.
+    if (lengthProduct == 0) return RawSize{};
+    return checked(RawSize{lengthProduct, count});
+}
+
 void checkExpansionBudget(const ExpressionPtr& expr, const std::string& prefix) {
     expandForMinimizer(expr, ExpansionBudget(prefix, true));
 }

@@ -28,9 +28,8 @@ public:
 
     RawSize product(RawSize left, RawSize right) const;
     RawSize sum(RawSize left, RawSize right) const;
-    // The complement of the terms whose raw lengths `lengthOf(0 .. count-1)` gives.
-    template <typename LengthOf>
-    RawSize complement(std::uint64_t count, LengthOf&& lengthOf) const;
+    // The complement of `count` terms whose raw lengths multiply to `lengthProduct`.
+    RawSize complement(std::uint64_t count, std::uint64_t lengthProduct) const;
 
     [[noreturn]] void exceeded() const;
 
@@ -47,18 +46,3 @@ private:
 // literals. A malformed tree raises the expansion's own messages, at the
 // node where the expansion would.
 void checkExpansionBudget(const ExpressionPtr& expr, const std::string& prefix);
-
-template <typename LengthOf>
-RawSize ExpansionBudget::complement(std::uint64_t count, LengthOf&& lengthOf) const {
-    if (count == 0) return RawSize{1, 0};
-    // One literal from each term: an empty term leaves nothing to pick.
-    for (std::uint64_t i = 0; i < count; ++i) {
-        if (lengthOf(i) == 0) return RawSize{0, 0};
-    }
-    std::uint64_t terms = 1;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        terms = times(terms, lengthOf(i));
-        if (terms > kExpansionTermBudget && enforced_) exceeded();
-    }
-    return checked(RawSize{terms, count});
-}

@@ -7,11 +7,10 @@
 // contradictory ones. Where a sum of products only flows through AND and OR
 // into that step, those sets are all that matter (the Sets form). The
 // operand of a complement is different: the order of its literals and its
-// contradictory and repeated terms decide the order of the complement's
-// terms, so there each term is kept as its sequence of distinct literals
-// (the Sequences form). Under two complements even a repeated literal makes
-// a difference (it repeats a whole block of the inner complement), so there
-// the raw terms are kept (the Raw form).
+// repeated and contradictory terms decide the order of the complement's
+// terms, and under two complements even a repeated literal does (it repeats
+// a whole block of the inner complement), so there the raw terms are kept
+// (the Raw form).
 //
 // Constants are folded first, so that no work goes into a value that cannot
 // reach the result: an operand ANDed with 0 is wanted only for its raw size
@@ -26,16 +25,15 @@
 
 #include "ir/design.h"
 
-enum class SopForm : std::uint8_t { Sets = 0, Sequences = 1, Raw = 2, Lengths = 3, Size = 4 };
+enum class SopForm : std::uint8_t { Sets = 0, Raw = 1, Lengths = 2, Size = 3 };
 
-inline constexpr int kSopForms = 5;
+inline constexpr int kSopForms = 4;
 
 // The form that the operand of a complement needs when the complement is
 // wanted in `form` (not Size, whose complement needs the operand's lengths
 // only where folding does not know its size).
 constexpr SopForm complementOperandForm(SopForm form) {
-    if (form == SopForm::Lengths) return SopForm::Lengths;
-    return form == SopForm::Sets ? SopForm::Sequences : SopForm::Raw;
+    return form == SopForm::Lengths ? SopForm::Lengths : SopForm::Raw;
 }
 
 // What folding the constants knows of a node's raw expansion.

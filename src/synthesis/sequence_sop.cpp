@@ -1,74 +1,218 @@
 #include "synthesis/sequence_sop.h"
 
 #include <algorithm>
-#include <iterator>
-#include <stdexcept>
+#include <limits>
 #include <utility>
+#include <vector>
 
 SequenceSop SequenceSop::constant(bool value) {
     SequenceSop sop;
-    if (value) sop.addTerm(CodedTerm{}, 0);
+    if (value) sop.addRun(1, 0);
     return sop;
 }
 
 SequenceSop SequenceSop::literal(LiteralCode code) {
     SequenceSop sop;
-    sop.addTerm(CodedTerm{code}, 1);
+    sop.codes_.push_back(code);
+    sop.addRun(1, 1);
     return sop;
 }
 
 RawSize SequenceSop::raw() const {
-    if (lengths_.empty()) return RawSize{};
-    return RawSize{lengths_.size(), static_cast<std::uint64_t>(maxStored_ + offset_)};
+    if (terms_ == 0) return RawSize{};
+    return RawSize{terms_, static_cast<std::uint64_t>(longest_ + offset_)};
 }
 
-void SequenceSop::addTerm(CodedTerm literals, std::uint64_t length) {
-    if (kept_) literals_.push_back(std::move(literals));
-    addLength(length);
-}
-
-void SequenceSop::addLength(std::uint64_t length) {
-    const std::int64_t stored = static_cast<std::int64_t>(length) - offset_;
-    maxStored_ = lengths_.empty() ? stored : std::max(maxStored_, stored);
-    lengths_.push_back(stored);
-    lengthProduct_ = timesLength(lengthProduct_, length);
+std::uint64_t SequenceSop::lengthsMultiplied() const {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    if (std::any_of(runs_.begin(), runs_.end(), [this](const Run& run) { return length(run) == 0; })) return 0;
+    std::uint64_t product = 1;
+    for (const Run& run : runs_) {
+        const std::uint64_t factor = length(run);
+        for (std::uint64_t t = 0; t < run.terms && factor > 1 && product < kMax; ++t) {
+            product = product > kMax / factor ? kMax : product * factor;
+        }
+    }
+    return product;
 }
 
 void SequenceSop::dropLiterals() {
     kept_ = false;
-    literals_ = std::vector<CodedTerm>{};
+    codes_ = TwoEndedVector<LiteralCode>{};
+    flip_ = 0;
+}
+
+void SequenceSop::counted(std::uint64_t terms, std::int64_t stored) {
+    longest_ = terms_ == 0 ? stored : std::max(longest_, stored);
+    terms_ += terms;
+    if (kept_) lengthProduct_ = timesLengths(lengthProduct_, static_cast<std::uint64_t>(stored + offset_), terms);
+}
+
+void SequenceSop::addRun(std::uint64_t terms, std::uint64_t length) {
+    const std::int64_t stored = static_cast<std::int64_t>(length) - offset_;
+    counted(terms, stored);
+    if (!runs_.empty() && runs_.back().length == stored) {
+        runs_.back().terms += terms;
+    } else {
+        runs_.push_back(Run{terms, stored});
+    }
+}
+
+void SequenceSop::addRunInFront(std::uint64_t terms, std::uint64_t length) {
+    const std::int64_t stored = static_cast<std::int64_t>(length) - offset_;
+    counted(terms, stored);
+    if (!runs_.empty() && runs_.front().length == stored) {
+        runs_.front().terms += terms;
+    } else {
+        runs_.push_front(Run{terms, stored});
+    }
+}
+
+void SequenceSop::storeFlipped(LiteralCode flip) {
+    if (flip == flip_) return;
+    for (std::size_t i = 0; i < codes_.size(); ++i) codes_[i] ^= 1u;
+    flip_ = flip;
+}
+
+void SequenceSop::appendTerms(SequenceSop&& other) {
+    if (kept_) {
+        other.storeFlipped(flip_);
+        codes_.append(other.codes_.begin(), other.codes_.end());
+    }
+    for (const Run& run : other.runs_) addRun(run.terms, other.length(run));
+}
+
+void SequenceSop::prependTerms(SequenceSop&& other) {
+    if (kept_) {
+        other.storeFlipped(flip_);
+        codes_.prepend(other.codes_.begin(), other.codes_.end());
+    }
+    for (std::size_t r = other.runs_.size(); r-- > 0;) {
+        addRunInFront(other.runs_[r].terms, other.length(other.runs_[r]));
+    }
+}
+
+// Both hold one term with literals: the other's literals join this one's.
+void SequenceSop::extendOnlyTerm(SequenceSop&& other, bool inFront) {
+    other.storeFlipped(flip_);
+    if (inFront) {
+        codes_.prepend(other.codes_.begin(), other.codes_.end());
+    } else {
+        codes_.append(other.codes_.begin(), other.codes_.end());
+    }
+    runs_.clear();
+    terms_ = 0;
+    lengthProduct_ = 1;
+    addRun(1, codes_.size());
 }
 
 void SequenceSop::lengthen(std::uint64_t by) {
-    if (kept_) throw std::logic_error("SequenceSop::lengthen with literals");
-    if (by == 0 || lengths_.empty()) return;
     offset_ += static_cast<std::int64_t>(by);
-    recountLengthProduct();
 }
 
-void SequenceSop::recountLengthProduct() {
-    lengthProduct_ = 1;
-    for (std::size_t term = 0; term < lengths_.size() && lengthProduct_ < kLengthProductLimit; ++term) {
-        lengthProduct_ = timesLength(lengthProduct_, length(term));
+SequenceSop SequenceSop::sum(SequenceSop left, SequenceSop right) {
+    if (!left.kept_ || !right.kept_) {
+        left.dropLiterals();
+        right.dropLiterals();
     }
+    // The larger stays in place.
+    if (left.weight() >= right.weight()) {
+        left.appendTerms(std::move(right));
+    } else {
+        right.prependTerms(std::move(left));
+        left = std::move(right);
+    }
+    if (left.kept_ && left.lengthProduct_ >= kLengthProductLimit) left.dropLiterals();
+    return left;
 }
 
-void SequenceSop::append(SequenceSop&& other) {
-    if (!other.kept_) dropLiterals();
-    if (kept_) {
-        literals_.insert(literals_.end(), std::make_move_iterator(other.literals_.begin()),
-                         std::make_move_iterator(other.literals_.end()));
+// Whether the product's nonzero lengths multiply to less than the limit.
+bool SequenceSop::keepsLiterals(const SequenceSop& left, const SequenceSop& right) {
+    std::uint64_t product = 1;
+    for (const Run& l : left.runs_) {
+        for (const Run& r : right.runs_) {
+            product = timesLengths(product, left.length(l) + right.length(r), l.terms * r.terms);
+            if (product >= kLengthProductLimit) return false;
+        }
     }
-    lengths_.reserve(lengths_.size() + other.lengths_.size());
-    for (std::size_t term = 0; term < other.size(); ++term) {
-        const std::int64_t stored = static_cast<std::int64_t>(other.length(term)) - offset_;
-        maxStored_ = lengths_.empty() ? stored : std::max(maxStored_, stored);
-        lengths_.push_back(stored);
-    }
-    lengthProduct_ = timesLength(lengthProduct_, other.lengthProduct_);
+    return true;
 }
 
-void SequenceSop::prepend(SequenceSop&& other) {
-    other.append(std::move(*this));
-    *this = std::move(other);
+SequenceSop SequenceSop::product(SequenceSop left, SequenceSop right) {
+    if (left.terms_ == 0 || right.terms_ == 0) return constant(false);
+    if (left.kept_ && right.kept_ && keepsLiterals(left, right)) {
+        // The AND with the empty term changes nothing; of two single terms the longer takes the shorter.
+        if (right.terms_ == 1 && right.codes_.empty()) return left;
+        if (left.terms_ == 1 && left.codes_.empty()) return right;
+        if (left.terms_ == 1 && right.terms_ == 1) {
+            if (left.codes_.size() >= right.codes_.size()) {
+                left.extendOnlyTerm(std::move(right), false);
+                return left;
+            }
+            right.extendOnlyTerm(std::move(left), true);
+            return right;
+        }
+        SequenceSop result;
+        left.forEachTerm([&](std::size_t leftFirst, std::uint64_t leftLength) {
+            right.forEachTerm([&](std::size_t rightFirst, std::uint64_t rightLength) {
+                for (std::size_t i = 0; i < leftLength; ++i) result.codes_.push_back(left.literal(leftFirst + i));
+                for (std::size_t i = 0; i < rightLength; ++i) result.codes_.push_back(right.literal(rightFirst + i));
+                result.addRun(1, leftLength + rightLength);
+            });
+        });
+        return result;
+    }
+    left.dropLiterals();
+    right.dropLiterals();
+    if (right.terms_ == 1) {
+        left.lengthen(right.raw().width);
+        return left;
+    }
+    if (left.terms_ == 1) {
+        right.lengthen(left.raw().width);
+        return right;
+    }
+    SequenceSop lengths;
+    lengths.dropLiterals();
+    for (const Run& l : left.runs_) {
+        for (const Run& r : right.runs_) lengths.addRun(l.terms * r.terms, left.length(l) + right.length(r));
+    }
+    return lengths;
+}
+
+SequenceSop SequenceSop::complement(SequenceSop operand, RawSize size) {
+    if (operand.terms_ == 0 || size.terms == 0) return constant(operand.terms_ == 0);
+    // Every term takes one literal of each operand term.
+    const std::uint64_t width = operand.terms_;
+    if (!operand.kept_ || timesLengths(1, width, size.terms) >= kLengthProductLimit) {
+        SequenceSop lengths;
+        lengths.dropLiterals();
+        lengths.addRun(size.terms, width);
+        return lengths;
+    }
+    if (operand.runs_.size() == 1 && (width == 1 || operand.length(operand.runs_.front()) == 1)) {
+        // One term or terms of one literal: the same list, the other way round.
+        operand.flip_ ^= 1u;
+        operand.runs_.clear();
+        operand.terms_ = 0;
+        operand.lengthProduct_ = 1;
+        operand.addRun(size.terms, width);
+        return operand;
+    }
+    std::vector<std::pair<std::size_t, std::uint64_t>> terms;
+    terms.reserve(width);
+    operand.forEachTerm([&terms](std::size_t first, std::uint64_t length) { terms.emplace_back(first, length); });
+    // The choice in the last term varies fastest.
+    std::vector<std::uint64_t> choice(terms.size(), 0);
+    SequenceSop result;
+    while (true) {
+        for (std::size_t k = 0; k < terms.size(); ++k) result.codes_.push_back(operand.literal(terms[k].first + choice[k]) ^ 1u);
+        result.addRun(1, width);
+        std::size_t k = terms.size();
+        while (k > 0 && ++choice[k - 1] == terms[k - 1].second) {
+            choice[k - 1] = 0;
+            --k;
+        }
+        if (k == 0) return result;
+    }
 }

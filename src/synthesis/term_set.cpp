@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "ir/hash_key.h"
@@ -233,26 +234,44 @@ void TermSet::orWith(TermSet&& other) {
     compactIfSparse();
 }
 
-// Few terms: extends each one, then drops the contradictory and the later of equal sets.
-void TermSet::andTermDirectly(const TermWord* term) {
+// Few terms: extends each one, then drops the contradictory and the later
+// of equal sets. A term's hash takes the literals that the term adds, or the
+// term's hash less the literals they share, whichever lie in fewer words: a
+// lone term extends a long one, or the other way round, at the cost of the
+// few. The term's hash, when not given, is found when first needed.
+void TermSet::andTermDirectly(const TermWord* term, std::optional<std::uint64_t> hash) {
     const std::size_t n = words();
     for (Key key = firstKey(); key < endKey(); ++key) {
         if (!at(key).live) continue;
         TermWord* own = literals(key);
-        bool contradictory = false;
-        for (std::size_t w = 0; w < n && !contradictory; ++w) {
+        TermWord clashes = 0;
+        std::size_t addedWords = 0, sharedWords = 0;
+        for (std::size_t w = 0; w < n; ++w) {
             const TermWord added = term[w] & ~own[w];
-            contradictory = added != 0 && (term_bits::complementsOf(added) & own[w]) != 0;
+            clashes |= term_bits::complementsOf(added) & own[w];
+            addedWords += added != 0;
+            sharedWords += (term[w] & own[w]) != 0;
         }
-        if (contradictory) {
+        if (clashes != 0) {
             kill(key);
             continue;
         }
-        for (std::size_t w = 0; w < n; ++w) {
-            const TermWord added = term[w] & ~own[w];
-            if (added == 0) continue;
-            at(key).hash ^= hashOf(&added, 1, w);
-            own[w] |= added;
+        std::uint64_t& ownHash = at(key).hash;
+        if (sharedWords < addedWords) {
+            if (!hash) hash = hashOf(term, n);
+            ownHash ^= *hash;
+            for (std::size_t w = 0; w < n; ++w) {
+                const TermWord shared = term[w] & own[w];
+                if (shared != 0) ownHash ^= hashOf(&shared, 1, w);
+                own[w] |= term[w];
+            }
+        } else {
+            for (std::size_t w = 0; w < n; ++w) {
+                const TermWord added = term[w] & ~own[w];
+                if (added == 0) continue;
+                ownHash ^= hashOf(&added, 1, w);
+                own[w] |= added;
+            }
         }
     }
     for (Key key = firstKey(); key < endKey(); ++key) {
@@ -269,11 +288,11 @@ void TermSet::andTermDirectly(const TermWord* term) {
 
 TermSet::Gathered::~Gathered() = default;
 
-void TermSet::andTerm(const TermWord* term) {
+void TermSet::andTerm(const TermWord* term, std::uint64_t hash) {
     if (live_ == 0) return;
     // A lone term costs no more to extend now than to gather for.
     if (live_ == 1 && !lookup_ && !gathering()) {
-        andTermDirectly(term);
+        andTermDirectly(term, hash);
         return;
     }
     if (!gathered_) gathered_ = std::make_unique<Gathered>();
@@ -296,7 +315,7 @@ void TermSet::andGathered() {
     if (contradictory) {
         clear();
     } else if (!lookup_) {
-        andTermDirectly(term);
+        andTermDirectly(term, std::nullopt);
     } else {
         andTermIndexed(term);
     }
@@ -747,11 +766,11 @@ void TermSet::compactIfSparse() {
     if (lookup_) buildIndex();
 }
 
-const TermWord* TermSet::onlyTerm() {
+std::pair<const TermWord*, std::uint64_t> TermSet::onlyTerm() {
     andWaiting();
     settle();
     for (Key key = firstKey(); key < endKey(); ++key) {
-        if (at(key).live) return literals(key);
+        if (at(key).live) return {literals(key), at(key).hash};
     }
     throw std::logic_error("TermSet::onlyTerm of an empty set");
 }

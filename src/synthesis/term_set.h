@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -62,7 +63,7 @@ public:
     // Adds the term at the back unless an equal set is present.
     void append(const TermWord* term, std::uint64_t hash);
     // Becomes the AND of itself and the term, maybe once it is next read.
-    void andTerm(const TermWord* term);
+    void andTerm(const TermWord* term, std::uint64_t hash);
     // Whether ANDs with terms wait: how many terms they leave, maybe none, is then not known.
     bool gathering() const { return gathered_ && gathered_->ands > 0; }
     // Takes the ANDs that wait, before a copy would take them once more.
@@ -72,8 +73,8 @@ public:
     // Becomes the OR of itself and `other`, whose terms follow its own.
     void orWith(TermSet&& other);
 
-    // The only term; size() must be 1.
-    const TermWord* onlyTerm();
+    // The only term and its hash; size() must be 1.
+    std::pair<const TermWord*, std::uint64_t> onlyTerm();
     // Calls visit(term, hash) for every term in order.
     template <typename Visit>
     void forEach(Visit&& visit);
@@ -126,7 +127,7 @@ private:
     void kill(Key key);
     void clear();
     void prepend(const TermWord* term, std::uint64_t hash);
-    void andTermDirectly(const TermWord* term);
+    void andTermDirectly(const TermWord* term, std::optional<std::uint64_t> hash);
     void andGathered();
     void andTermIndexed(const TermWord* term);
 
