@@ -246,7 +246,9 @@ void TermSet::andTermDirectly(const TermWord* term, std::optional<std::uint64_t>
         TermWord* own = literals(key);
         TermWord clashes = 0;
         std::size_t addedWords = 0, sharedWords = 0;
+        // Most ANDs bring a few literals: the words they leave alone cost a test.
         for (std::size_t w = 0; w < n; ++w) {
+            if (term[w] == 0) continue;
             const TermWord added = term[w] & ~own[w];
             clashes |= term_bits::complementsOf(added) & own[w];
             addedWords += added != 0;
@@ -261,6 +263,7 @@ void TermSet::andTermDirectly(const TermWord* term, std::optional<std::uint64_t>
             if (!hash) hash = hashOf(term, n);
             ownHash ^= *hash;
             for (std::size_t w = 0; w < n; ++w) {
+                if (term[w] == 0) continue;
                 const TermWord shared = term[w] & own[w];
                 if (shared != 0) ownHash ^= hashOf(&shared, 1, w);
                 own[w] |= term[w];
