@@ -362,6 +362,7 @@ private:
             return result;
         }
         if (size.terms == 0) return result;
+        result.reserve(static_cast<std::size_t>(std::min(size.terms, kExpansionTermBudget)));
         std::uint64_t baseHash = 0;
         bool contradictory = false;
         std::vector<std::pair<std::size_t, std::uint64_t>> varying;  // the first literal and the length of each
