@@ -391,19 +391,8 @@ private:
                 hash ^= TermSet::literalHash(inverted);
             }
             if (!contradictory) result.append(scratch_.data(), hash);
-            if (!advance(choice, [&varying](std::size_t k) { return varying[k].second; })) return result;
+            if (!nextChoice(choice, [&varying](std::size_t k) { return varying[k].second; })) return result;
         }
-    }
-
-    // The next choice, the last position varying fastest; false after the last.
-    template <typename SizeOf>
-    static bool advance(std::vector<std::size_t>& choice, SizeOf&& sizeOf) {
-        std::size_t k = choice.size();
-        while (k > 0 && ++choice[k - 1] == sizeOf(k - 1)) {
-            choice[k - 1] = 0;
-            --k;
-        }
-        return k > 0;
     }
 
     ExpansionPlan& plan_;

@@ -42,29 +42,23 @@ void SequenceSop::dropLiterals() {
     flip_ = 0;
 }
 
-void SequenceSop::counted(std::uint64_t terms, std::int64_t stored) {
+// `terms` terms of one raw length join the back, or the front.
+void SequenceSop::addRun(std::uint64_t terms, std::uint64_t length, bool inFront) {
+    const std::int64_t stored = static_cast<std::int64_t>(length) - offset_;
     longest_ = terms_ == 0 ? stored : std::max(longest_, stored);
     terms_ += terms;
-    if (kept_) lengthProduct_ = timesLengths(lengthProduct_, static_cast<std::uint64_t>(stored + offset_), terms);
-}
-
-void SequenceSop::addRun(std::uint64_t terms, std::uint64_t length) {
-    const std::int64_t stored = static_cast<std::int64_t>(length) - offset_;
-    counted(terms, stored);
-    if (!runs_.empty() && runs_.back().length == stored) {
-        runs_.back().terms += terms;
+    if (kept_) lengthProduct_ = timesLengths(lengthProduct_, length, terms);
+    if (!runs_.empty()) {
+        Run& next = inFront ? runs_.front() : runs_.back();
+        if (next.length == stored) {
+            next.terms += terms;
+            return;
+        }
+    }
+    if (inFront) {
+        runs_.push_front(Run{terms, stored});
     } else {
         runs_.push_back(Run{terms, stored});
-    }
-}
-
-void SequenceSop::addRunInFront(std::uint64_t terms, std::uint64_t length) {
-    const std::int64_t stored = static_cast<std::int64_t>(length) - offset_;
-    counted(terms, stored);
-    if (!runs_.empty() && runs_.front().length == stored) {
-        runs_.front().terms += terms;
-    } else {
-        runs_.push_front(Run{terms, stored});
     }
 }
 
@@ -88,7 +82,7 @@ void SequenceSop::prependTerms(SequenceSop&& other) {
         codes_.prepend(other.codes_.begin(), other.codes_.end());
     }
     for (std::size_t r = other.runs_.size(); r-- > 0;) {
-        addRunInFront(other.runs_[r].terms, other.length(other.runs_[r]));
+        addRun(other.runs_[r].terms, other.length(other.runs_[r]), true);
     }
 }
 
@@ -202,17 +196,13 @@ SequenceSop SequenceSop::complement(SequenceSop operand, RawSize size) {
     std::vector<std::pair<std::size_t, std::uint64_t>> terms;
     terms.reserve(width);
     operand.forEachTerm([&terms](std::size_t first, std::uint64_t length) { terms.emplace_back(first, length); });
-    // The choice in the last term varies fastest.
-    std::vector<std::uint64_t> choice(terms.size(), 0);
+    std::vector<std::size_t> choice(terms.size(), 0);
     SequenceSop result;
-    while (true) {
-        for (std::size_t k = 0; k < terms.size(); ++k) result.codes_.push_back(operand.literal(terms[k].first + choice[k]) ^ 1u);
-        result.addRun(1, width);
-        std::size_t k = terms.size();
-        while (k > 0 && ++choice[k - 1] == terms[k - 1].second) {
-            choice[k - 1] = 0;
-            --k;
+    do {
+        for (std::size_t k = 0; k < terms.size(); ++k) {
+            result.codes_.push_back(operand.literal(terms[k].first + choice[k]) ^ 1u);
         }
-        if (k == 0) return result;
-    }
+        result.addRun(1, width);
+    } while (nextChoice(choice, [&terms](std::size_t k) { return terms[k].second; }));
+    return result;
 }

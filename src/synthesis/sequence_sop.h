@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "synthesis/expansion_budget.h"
 #include "synthesis/term_list.h"
@@ -66,9 +67,7 @@ private:
     std::size_t weight() const { return codes_.size() + runs_.size(); }
     static bool keepsLiterals(const SequenceSop& left, const SequenceSop& right);
 
-    void addRun(std::uint64_t terms, std::uint64_t length);
-    void addRunInFront(std::uint64_t terms, std::uint64_t length);
-    void counted(std::uint64_t terms, std::int64_t stored);
+    void addRun(std::uint64_t terms, std::uint64_t length, bool inFront = false);
     void storeFlipped(LiteralCode flip);
     void appendTerms(SequenceSop&& other);
     void prependTerms(SequenceSop&& other);
@@ -98,6 +97,18 @@ inline std::uint64_t timesLengths(std::uint64_t product, std::uint64_t length, s
     if (length <= 1) return product;
     for (; times > 0 && product < kLengthProductLimit; --times) product = timesLength(product, length);
     return product;
+}
+
+// The next choice of one literal from each term, the last term's varying
+// fastest, as a complement takes them; false after the last.
+template <typename LengthOf>
+bool nextChoice(std::vector<std::size_t>& choice, LengthOf&& lengthOf) {
+    std::size_t k = choice.size();
+    while (k > 0 && ++choice[k - 1] == lengthOf(k - 1)) {
+        choice[k - 1] = 0;
+        --k;
+    }
+    return k > 0;
 }
 
 template <typename Visit>
