@@ -237,7 +237,7 @@ private:
     }
 
     RawSize complementSize(const SequenceSop& operand) const {
-        return budget_.complement(operand.size(), operand.lengthsMultiplied());
+        return budget_.complement(operand.size(), operand.complementTerms());
     }
 
     template <typename Value>

@@ -12,6 +12,14 @@
 inline constexpr std::uint64_t kExpansionTermBudget = 4096;
 inline constexpr std::uint64_t kExpansionWidthBudget = 16384;
 
+// Counts that no budget holds saturate instead of overflowing.
+inline std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+inline std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
 // The raw expansion's term count and the literal count of its widest term.
 struct RawSize {
     std::uint64_t terms = 0;
@@ -28,14 +36,13 @@ public:
 
     RawSize product(RawSize left, RawSize right) const;
     RawSize sum(RawSize left, RawSize right) const;
-    // The complement of `count` terms whose raw lengths multiply to `lengthProduct`.
-    RawSize complement(std::uint64_t count, std::uint64_t lengthProduct) const;
+    // The complement of `count` terms whose raw lengths multiply to `complementTerms`.
+    RawSize complement(std::uint64_t count, std::uint64_t complementTerms) const;
 
     [[noreturn]] void exceeded() const;
 
 private:
     RawSize checked(RawSize size) const;
-    std::uint64_t times(std::uint64_t a, std::uint64_t b) const;
 
     std::string prefix_;
     bool enforced_;

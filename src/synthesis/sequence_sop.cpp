@@ -1,7 +1,7 @@
 #include "synthesis/sequence_sop.h"
 
 #include <algorithm>
-#include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -23,14 +23,13 @@ RawSize SequenceSop::raw() const {
     return RawSize{terms_, static_cast<std::uint64_t>(longest_ + offset_)};
 }
 
-std::uint64_t SequenceSop::lengthsMultiplied() const {
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+std::uint64_t SequenceSop::complementTerms() const {
     if (std::any_of(runs_.begin(), runs_.end(), [this](const Run& run) { return length(run) == 0; })) return 0;
     std::uint64_t product = 1;
     for (const Run& run : runs_) {
         const std::uint64_t factor = length(run);
-        for (std::uint64_t t = 0; t < run.terms && factor > 1 && product < kMax; ++t) {
-            product = product > kMax / factor ? kMax : product * factor;
+        for (std::uint64_t t = 0; t < run.terms && factor > 1 && product < UINT64_MAX; ++t) {
+            product = saturatingProduct(product, factor);
         }
     }
     return product;
@@ -46,12 +45,12 @@ void SequenceSop::dropLiterals() {
 void SequenceSop::addRun(std::uint64_t terms, std::uint64_t length, bool inFront) {
     const std::int64_t stored = static_cast<std::int64_t>(length) - offset_;
     longest_ = terms_ == 0 ? stored : std::max(longest_, stored);
-    terms_ += terms;
-    if (kept_) lengthProduct_ = timesLengths(lengthProduct_, length, terms);
+    terms_ = saturatingSum(terms_, terms);
+    if (kept_) nonzeroLengthProduct_ = timesLengths(nonzeroLengthProduct_, length, terms);
     if (!runs_.empty()) {
         Run& next = inFront ? runs_.front() : runs_.back();
         if (next.length == stored) {
-            next.terms += terms;
+            next.terms = saturatingSum(next.terms, terms);
             return;
         }
     }
@@ -96,15 +95,20 @@ void SequenceSop::extendOnlyTerm(SequenceSop&& other, bool inFront) {
     }
     runs_.clear();
     terms_ = 0;
-    lengthProduct_ = 1;
+    nonzeroLengthProduct_ = 1;
     addRun(1, codes_.size());
 }
 
+// Only lengths can be shifted: literals would be missing from every term.
 void SequenceSop::lengthen(std::uint64_t by) {
+    if (kept_) throw std::logic_error("SequenceSop::lengthen of a sum that keeps its literals");
     offset_ += static_cast<std::int64_t>(by);
 }
 
 SequenceSop SequenceSop::sum(SequenceSop left, SequenceSop right) {
+    // A side without terms adds none.
+    if (right.terms_ == 0) return left;
+    if (left.terms_ == 0) return right;
     if (!left.kept_ || !right.kept_) {
         left.dropLiterals();
         right.dropLiterals();
@@ -116,7 +120,7 @@ SequenceSop SequenceSop::sum(SequenceSop left, SequenceSop right) {
         right.prependTerms(std::move(left));
         left = std::move(right);
     }
-    if (left.kept_ && left.lengthProduct_ >= kLengthProductLimit) left.dropLiterals();
+    if (left.kept_ && left.nonzeroLengthProduct_ >= kLengthProductLimit) left.dropLiterals();
     return left;
 }
 
@@ -125,7 +129,7 @@ bool SequenceSop::keepsLiterals(const SequenceSop& left, const SequenceSop& righ
     std::uint64_t product = 1;
     for (const Run& l : left.runs_) {
         for (const Run& r : right.runs_) {
-            product = timesLengths(product, left.length(l) + right.length(r), l.terms * r.terms);
+            product = timesLengths(product, left.length(l) + right.length(r), saturatingProduct(l.terms, r.terms));
             if (product >= kLengthProductLimit) return false;
         }
     }
@@ -134,10 +138,11 @@ bool SequenceSop::keepsLiterals(const SequenceSop& left, const SequenceSop& righ
 
 SequenceSop SequenceSop::product(SequenceSop left, SequenceSop right) {
     if (left.terms_ == 0 || right.terms_ == 0) return constant(false);
+    // The AND with the empty term changes nothing.
+    if (right.isEmptyTerm()) return left;
+    if (left.isEmptyTerm()) return right;
     if (left.kept_ && right.kept_ && keepsLiterals(left, right)) {
-        // The AND with the empty term changes nothing; of two single terms the longer takes the shorter.
-        if (right.terms_ == 1 && right.codes_.empty()) return left;
-        if (left.terms_ == 1 && left.codes_.empty()) return right;
+        // Of two single terms the longer takes the shorter.
         if (left.terms_ == 1 && right.terms_ == 1) {
             if (left.codes_.size() >= right.codes_.size()) {
                 left.extendOnlyTerm(std::move(right), false);
@@ -169,7 +174,9 @@ SequenceSop SequenceSop::product(SequenceSop left, SequenceSop right) {
     SequenceSop lengths;
     lengths.dropLiterals();
     for (const Run& l : left.runs_) {
-        for (const Run& r : right.runs_) lengths.addRun(l.terms * r.terms, left.length(l) + right.length(r));
+        for (const Run& r : right.runs_) {
+            lengths.addRun(saturatingProduct(l.terms, r.terms), left.length(l) + right.length(r));
+        }
     }
     return lengths;
 }
@@ -189,7 +196,7 @@ SequenceSop SequenceSop::complement(SequenceSop operand, RawSize size) {
         operand.flip_ ^= 1u;
         operand.runs_.clear();
         operand.terms_ = 0;
-        operand.lengthProduct_ = 1;
+        operand.nonzeroLengthProduct_ = 1;
         operand.addRun(size.terms, width);
         return operand;
     }

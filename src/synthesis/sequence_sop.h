@@ -44,8 +44,8 @@ public:
 
     std::uint64_t size() const { return terms_; }
     RawSize raw() const;
-    // The product of the raw lengths, saturated: the number of terms of the complement.
-    std::uint64_t lengthsMultiplied() const;
+    // The number of terms of the complement: the product of the raw lengths, saturated.
+    std::uint64_t complementTerms() const;
 
     bool hasLiterals() const { return kept_; }
     void dropLiterals();
@@ -65,6 +65,7 @@ private:
 
     std::uint64_t length(const Run& run) const { return static_cast<std::uint64_t>(run.length + offset_); }
     std::size_t weight() const { return codes_.size() + runs_.size(); }
+    bool isEmptyTerm() const { return terms_ == 1 && longest_ + offset_ == 0; }
     static bool keepsLiterals(const SequenceSop& left, const SequenceSop& right);
 
     void addRun(std::uint64_t terms, std::uint64_t length, bool inFront = false);
@@ -77,10 +78,11 @@ private:
     TwoEndedVector<LiteralCode> codes_;  // each term's literals, term after term, every code xor flip_
     TwoEndedVector<Run> runs_;
     LiteralCode flip_ = 0;
-    std::uint64_t terms_ = 0;
+    std::uint64_t terms_ = 0;           // saturated, as are the runs' counts
     std::int64_t longest_ = 0;          // stored length of the longest term
     std::int64_t offset_ = 0;           // nonzero only without literals
-    std::uint64_t lengthProduct_ = 1;   // of the nonzero raw lengths, saturated at kLengthProductLimit
+    // Of the nonzero raw lengths, saturated at kLengthProductLimit: past it the literals go.
+    std::uint64_t nonzeroLengthProduct_ = 1;
     bool kept_ = true;
 };
 

@@ -219,8 +219,14 @@ void TermSet::prepend(const TermWord* term, std::uint64_t hash) {
 }
 
 void TermSet::orWith(TermSet&& other) {
-    andWaiting();
+    // A side without terms adds none: the other stays as it is, its ANDs still waiting.
+    if (live_ == 0) {
+        *this = std::move(other);
+        return;
+    }
     other.andWaiting();
+    if (other.live_ == 0) return;
+    andWaiting();
     if (other.live_ <= live_) {
         other.forEach([this](const TermWord* term, std::uint64_t hash) { append(term, hash); });
         return;
@@ -292,7 +298,8 @@ void TermSet::andTermDirectly(const TermWord* term, std::optional<std::uint64_t>
 TermSet::Gathered::~Gathered() = default;
 
 void TermSet::andTerm(const TermWord* term, std::uint64_t hash) {
-    if (live_ == 0) return;
+    // The empty term changes nothing; its hash is that of no literal.
+    if (live_ == 0 || (hash == 0 && term_bits::literalCount(term, words()) == 0)) return;
     // A lone term costs no more to extend now than to gather for.
     if (live_ == 1 && !lookup_ && !gathering()) {
         andTermDirectly(term, hash);

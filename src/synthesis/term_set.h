@@ -20,7 +20,8 @@
 // An AND with a term waits, on a set of more than one term, until the set is
 // next read or changed otherwise: a run of them is one AND with their
 // product, which leaves the same terms in the same order, so that a chain of
-// ANDs with single terms costs one such step.
+// ANDs with single terms costs one such step. An OR with a set that has no
+// term, and an AND with the empty term, change nothing and so end no run.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A vector that grows at the front as cheaply as at the back: sums of
 // products that a chain of operators extends on either side keep their
-// items in place.
+// items in place. As with std::vector, the items added may be its own.
 #pragma once
 
 #include <algorithm>
@@ -30,25 +30,40 @@ public:
     }
 
     void push_back(const T& item) { items_.push_back(item); }
+    void push_front(const T& item) { prepend(&item, &item + 1); }
+
+    // New room is filled before the old buffer goes, so that the items may
+    // come from it; each end's room doubles as it runs out.
     template <typename Iterator>
     void append(Iterator first, Iterator last) {
-        items_.insert(items_.end(), first, last);
+        const auto count = static_cast<std::size_t>(std::distance(first, last));
+        if (items_.capacity() - items_.size() >= count) {
+            // Within capacity nothing moves, so a range of the items stays valid.
+            std::copy(first, last, std::back_inserter(items_));
+            return;
+        }
+        std::vector<T> grown;
+        grown.reserve(std::max(2 * items_.size(), items_.size() + count));
+        grown.insert(grown.end(), items_.begin(), items_.end());
+        grown.insert(grown.end(), first, last);
+        items_ = std::move(grown);
     }
 
-    void push_front(const T& item) { prepend(&item, &item + 1); }
-    // Room at the front doubles as it runs out, as a vector's does at the back.
     template <typename Iterator>
     void prepend(Iterator first, Iterator last) {
         const auto count = static_cast<std::size_t>(std::distance(first, last));
-        if (count > head_) {
-            const std::size_t room = std::max(count, size());
-            std::vector<T> grown(room + count + size());
-            std::copy(begin(), end(), grown.begin() + static_cast<std::ptrdiff_t>(room + count));
-            items_ = std::move(grown);
-            head_ = room + count;
+        if (count <= head_) {
+            // The room lies before every item, so the copy never overwrites its source.
+            head_ -= count;
+            std::copy(first, last, items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            return;
         }
-        head_ -= count;
-        std::copy(first, last, items_.begin() + static_cast<std::ptrdiff_t>(head_));
+        const std::size_t room = std::max(count, size());
+        std::vector<T> grown(room + count + size());
+        std::copy(first, last, grown.begin() + static_cast<std::ptrdiff_t>(room));
+        std::copy(begin(), end(), grown.begin() + static_cast<std::ptrdiff_t>(room + count));
+        items_ = std::move(grown);
+        head_ = room;
     }
 
 private:

@@ -3,6 +3,7 @@
 // sums and products that grow a list at either end, read back term by term.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ std::string shown(const SequenceSop& sop) {
 SequenceSop lit(LiteralCode signal, bool negated = false) { return SequenceSop::literal(2 * signal + (negated ? 1 : 0)); }
 
 SequenceSop complement(SequenceSop sop) {
-    const RawSize size{sop.lengthsMultiplied(), sop.size()};
+    const RawSize size{sop.complementTerms(), sop.size()};
     return SequenceSop::complement(std::move(sop), size);
 }
 
@@ -51,6 +52,43 @@ TEST(TwoEndedVector, KeepsOrderWhileGrowingAtBothEnds) {
     EXPECT_EQ(std::vector<int>(items.begin(), items.end()), expected);
     EXPECT_EQ(items.front(), expected.front());
     EXPECT_EQ(items.back(), expected.back());
+}
+
+// Every way of adding items that come from the vector itself, at full
+// capacity and with room to spare, against std::vector.
+TEST(TwoEndedVector, TakesItsOwnItemsAtEitherEnd) {
+    TwoEndedVector<int> items;
+    std::vector<int> expected;
+    items.push_back(1);
+    expected.push_back(1);
+    for (int round = 0; round < 40; ++round) {
+        switch (round % 4) {
+            case 0:
+                items.push_front(items.back());
+                expected.insert(expected.begin(), expected.back());
+                break;
+            case 1:
+                items.push_back(items.front());
+                expected.push_back(expected.front());
+                break;
+            case 2:
+                if (expected.size() < 200) {
+                    items.prepend(items.begin(), items.end());
+                    expected.insert(expected.begin(), expected.begin(), expected.end());
+                }
+                break;
+            case 3:
+                if (expected.size() < 200) {
+                    items.append(items.begin(), items.end());
+                    const std::vector<int> copy = expected;
+                    expected.insert(expected.end(), copy.begin(), copy.end());
+                }
+                break;
+        }
+        items.push_front(round);
+        expected.insert(expected.begin(), round);
+        ASSERT_EQ(std::vector<int>(items.begin(), items.end()), expected) << "round " << round;
+    }
 }
 
 TEST(SequenceSop, ComplementTurnsASumOfLiteralsAndASingleProductIntoEachOther) {
@@ -94,6 +132,45 @@ TEST(SequenceSop, ProductsPairEveryTermOfTheLeftWithEveryTermOfTheRight) {
     const SequenceSop right = SequenceSop::sum(lit(3), lit(4, true));
     EXPECT_EQ(shown(SequenceSop::product(left, right)), "[[1, 3], [1, !4], [2, 2, 3], [2, 2, !4]]");
     EXPECT_EQ(shown(SequenceSop::product(left, lit(5))), "[[1, 5], [2, 2, 5]]");
+}
+
+// A side without terms, and the empty term under an AND, give the other side
+// back as it was, in either form.
+TEST(SequenceSop, EmptySidesLeaveTheOtherAsItWas) {
+    const SequenceSop sum = SequenceSop::sum(SequenceSop::product(lit(1), lit(2, true)), lit(3));
+    const std::string text = "[[1, !2], [3]]";
+    EXPECT_EQ(shown(SequenceSop::sum(sum, SequenceSop::constant(false))), text);
+    EXPECT_EQ(shown(SequenceSop::sum(SequenceSop::constant(false), sum)), text);
+    EXPECT_EQ(shown(SequenceSop::product(sum, SequenceSop::constant(true))), text);
+    EXPECT_EQ(shown(SequenceSop::product(SequenceSop::constant(true), sum)), text);
+    EXPECT_EQ(shown(SequenceSop::sum(SequenceSop::constant(false), SequenceSop::constant(false))), "[]");
+    SequenceSop lengths = sum;
+    lengths.dropLiterals();
+    for (const SequenceSop& same : {SequenceSop::sum(SequenceSop::constant(false), lengths),
+                                    SequenceSop::product(lengths, SequenceSop::constant(true))}) {
+        EXPECT_FALSE(same.hasLiterals());
+        EXPECT_EQ(same.raw().terms, 2u);
+        EXPECT_EQ(same.raw().width, 2u);
+        EXPECT_EQ(same.complementTerms(), 2u);
+    }
+}
+
+// Without literals, products of many terms count on past 2^64 as the largest
+// count, not round to a small one.
+TEST(SequenceSop, TermCountsSaturate) {
+    SequenceSop pair = SequenceSop::sum(lit(1), lit(2));
+    pair.dropLiterals();
+    SequenceSop product = pair;
+    for (int i = 1; i < 70; ++i) {
+        product = SequenceSop::product(std::move(product), pair);
+        if (i == 62) {
+            EXPECT_EQ(product.size(), std::uint64_t{1} << 63);
+        }
+    }
+    EXPECT_EQ(product.size(), UINT64_MAX);
+    EXPECT_EQ(product.raw().width, 70u);
+    EXPECT_EQ(SequenceSop::sum(product, product).size(), UINT64_MAX);
+    EXPECT_EQ(SequenceSop::sum(product, pair).complementTerms(), UINT64_MAX);
 }
 
 }  // namespace
