@@ -1259,6 +1259,95 @@ TEST(Differential, SynthesisExpansionOfAndRunsAfterLiteralsHeldAside) {
     }
 }
 
+// AND chains over sums of many terms, cut every few ANDs by an OR with: 0; a
+// product that folding does not see to be empty, (f & !f), or a sum that
+// loses its terms only to its own waiting ANDs; an operand ANDed with 0; a
+// new signal; a term met before, shared or built anew; a block of the base; a
+// literal that contradicts the chain. The OR's operand stands on either side,
+// the chain leans left, right or either way, ANDs with 1 come between, and
+// over a small base the whole chain may stand under a complement or an XOR.
+TEST(Differential, SynthesisExpansionOfCutAndChains) {
+    std::mt19937 random(4243);
+    auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    const std::vector<ExpressionPtr> s = signalsNamed(numbered("s", 36));
+    auto block = [&s](int b) { return allOf(std::vector<ExpressionPtr>(s.begin() + 3 * b, s.begin() + 3 * b + 3)); };
+    auto factors = [&block](int count) {
+        std::vector<ExpressionPtr> product;
+        for (int k = 0; k < count; ++k) product.push_back(Or(block(2 * k), block(2 * k + 1)));
+        return allOf(product);
+    };
+    const ExpressionPtr f = S("f"), sharedTerm = And(S("za"), S("zb"));
+    int compared = 0, refused = 0, empty = 0;
+    for (int round = 0; round < 400; ++round) {
+        const bool small = below(4) == 0;
+        const int leaning = below(3);  // left, right, either
+        const int period = 1 + below(5);
+        const int factorCount = small ? 2 : 5 + below(2);  // 4, 32 or 64 terms
+        std::string trace = std::to_string(factorCount) + " factors";
+        ExpressionPtr expr = factors(factorCount);
+        const int chainLength = small ? 1 + below(6) : 5 + below(40);
+        std::vector<ExpressionPtr> used;
+        auto chainLiteral = [&]() { return s[static_cast<std::size_t>(below(small ? 12 : 36))]; };
+        auto anyUsed = [&]() { return used[static_cast<std::size_t>(below(static_cast<int>(used.size())))]; };
+        for (int link = 1; link <= chainLength; ++link) {
+            const int pick = below(12);
+            ExpressionPtr operand = pick == 0 ? C(true) : pick == 1 && !used.empty() ? Not(anyUsed()) : chainLiteral();
+            used.push_back(operand);
+            const bool onTheLeft = leaning == 1 || (leaning == 2 && below(2) == 0);
+            expr = onTheLeft ? And(operand, expr) : And(expr, operand);
+            trace += onTheLeft ? " &<" : " &>";
+            if (link % period != 0) continue;
+            const int kind = below(9);
+            ExpressionPtr cut;
+            switch (kind) {
+                case 0:
+                    cut = C(false);
+                    break;
+                case 1:
+                    cut = And(f, Not(f));
+                    break;
+                case 2:
+                    cut = And(And(anyOf({chainLiteral(), chainLiteral(), S("g"), S("h")}), f), Not(f));
+                    break;
+                case 3:
+                    cut = below(2) == 0 ? And(chainLiteral(), C(false)) : And(C(false), chainLiteral());
+                    break;
+                case 4:
+                    cut = S("x" + std::to_string(link));
+                    break;
+                case 5:
+                    cut = below(2) == 0 ? sharedTerm : And(S("za"), S("zb"));
+                    break;
+                case 6:
+                    cut = block(below(small ? 4 : 12));
+                    break;
+                case 7:
+                    cut = Not(anyUsed());
+                    break;
+                default:
+                    cut = anyUsed();
+                    break;
+            }
+            const bool cutFirst = below(2) == 0;
+            expr = cutFirst ? Or(cut, expr) : Or(expr, cut);
+            trace += " |" + std::to_string(kind) + (cutFirst ? "<" : ">");
+        }
+        if (small && below(2) == 0) {
+            expr = below(2) == 0 ? Not(expr) : Xor(expr, C(true));
+            trace += " under a complement";
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + trace);
+        ReferenceRun run;
+        ASSERT_NO_FATAL_FAILURE(runAgainstReference(expr, run));
+        refused += run.refused;
+        compared += run.minimised;
+        empty += !run.refused && entryList(run.raw).empty();
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(refused, 5);
+    EXPECT_GT(empty, 5);
+}
+
 // a op b op c ...: halves split evenly, or nested to the right.
 ExpressionPtr balancedOf(ExpressionKind kind, const std::vector<ExpressionPtr>& operands, std::size_t from,
                          std::size_t to) {
