@@ -14,7 +14,8 @@ inline constexpr std::uint64_t kExpansionWidthBudget = 16384;
 
 // Counts that no budget holds saturate instead of overflowing.
 inline std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) {
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+    const std::uint64_t sum = a + b;  // wraps below a on overflow
+    return sum < a ? UINT64_MAX : sum;
 }
 inline std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
     return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;

@@ -58,6 +58,13 @@ inline bool contradictory(const TermWord* term, std::size_t words) {
     return (both & kPlainLiterals) != 0;
 }
 
+inline bool empty(const TermWord* term, std::size_t words) {
+    for (std::size_t w = 0; w < words; ++w) {
+        if (term[w] != 0) return false;
+    }
+    return true;
+}
+
 inline std::size_t literalCount(const TermWord* term, std::size_t words) {
     std::size_t count = 0;
     for (std::size_t w = 0; w < words; ++w) count += static_cast<std::size_t>(std::popcount(term[w]));

@@ -299,7 +299,7 @@ TermSet::Gathered::~Gathered() = default;
 
 void TermSet::andTerm(const TermWord* term, std::uint64_t hash) {
     // The empty term changes nothing; its hash is that of no literal.
-    if (live_ == 0 || (hash == 0 && term_bits::literalCount(term, words()) == 0)) return;
+    if (live_ == 0 || (hash == 0 && term_bits::empty(term, words()))) return;
     // A lone term costs no more to extend now than to gather for.
     if (live_ == 1 && !lookup_ && !gathering()) {
         andTermDirectly(term, hash);

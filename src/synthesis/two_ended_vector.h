@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
+#include <functional>
 #include <vector>
 
 template <typename T>
@@ -32,26 +32,20 @@ public:
     void push_back(const T& item) { items_.push_back(item); }
     void push_front(const T& item) { prepend(&item, &item + 1); }
 
-    // New room is filled before the old buffer goes, so that the items may
-    // come from it; each end's room doubles as it runs out.
-    template <typename Iterator>
-    void append(Iterator first, Iterator last) {
-        const auto count = static_cast<std::size_t>(std::distance(first, last));
-        if (items_.capacity() - items_.size() >= count) {
-            // Within capacity nothing moves, so a range of the items stays valid.
-            std::copy(first, last, std::back_inserter(items_));
-            return;
+    // Items may come from this vector itself, as std::vector::insert does not allow.
+    void append(const T* first, const T* last) {
+        if (owns(first)) {
+            const std::vector<T> copy(first, last);
+            items_.insert(items_.end(), copy.begin(), copy.end());
+        } else {
+            items_.insert(items_.end(), first, last);
         }
-        std::vector<T> grown;
-        grown.reserve(std::max(2 * items_.size(), items_.size() + count));
-        grown.insert(grown.end(), items_.begin(), items_.end());
-        grown.insert(grown.end(), first, last);
-        items_ = std::move(grown);
     }
 
-    template <typename Iterator>
-    void prepend(Iterator first, Iterator last) {
-        const auto count = static_cast<std::size_t>(std::distance(first, last));
+    // Room at the front doubles as it runs out, as a vector's does at the back;
+    // new room is filled before the old buffer goes, which may hold the items.
+    void prepend(const T* first, const T* last) {
+        const auto count = static_cast<std::size_t>(last - first);
         if (count <= head_) {
             // The room lies before every item, so the copy never overwrites its source.
             head_ -= count;
@@ -67,6 +61,10 @@ public:
     }
 
 private:
+    bool owns(const T* item) const {
+        return std::greater_equal<const T*>()(item, begin()) && std::less<const T*>()(item, end());
+    }
+
     std::vector<T> items_;
     std::size_t head_ = 0;  // items_[0, head_) is room
 };
