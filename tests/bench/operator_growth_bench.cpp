@@ -11,6 +11,15 @@
 // - leaning: left `((X op y) op y) ...`; right `y op (y op (... X))`; or
 //   either under one `!`, which expands it in the form a complement's
 //   operand takes. A chain of `!` is plain or under one more.
+// Cut AND chains, rows OperatorGrowth/<cut>/<base>/<leaning>/N:<N>: the base
+// ANDed N times, each link with the next block signal of a fixed shuffled order;
+// - cut: uncut; or ORed after every k = 1, 3 or 32 links with `| 0`
+//   (cut_0_every<k>), a new literal each cut (cut_x_every<k>) or `| (a & b)`
+//   (cut_ab_every<k>);
+// - base: wide_factors12 or wide_factors11, the AND of twelve or eleven
+//   (P_k | Q_k) factors, P_k and Q_k ANDs of blocks of signals: 4096 or 2048
+//   terms, each block signal held by half of them;
+// - leaning: left `(((X & s) & s) | c) & s ...`; right `s & (c | (s & (s & X)))`.
 // `refused` counts the lengths whose expansion the budget refuses.
 #include <benchmark/benchmark.h>
 
@@ -19,8 +28,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ir/design.h"
@@ -137,6 +150,83 @@ ExpressionPtr chained(const Operator& op, const Base& base, Leaning leaning, std
     return expr;
 }
 
+// Enough block signals for every link of the longest chain, 4000, and to
+// spare: a block that the chain took whole would make terms equal.
+constexpr std::size_t kBlockWidth = 200;
+
+ExpressionPtr wideFactors(std::size_t factors) {
+    ExpressionPtr product;
+    for (std::size_t k = 0; k < factors; ++k) {
+        ExpressionPtr p = balanced(ExpressionKind::And, 2 * k * kBlockWidth, kBlockWidth);
+        ExpressionPtr q = balanced(ExpressionKind::And, (2 * k + 1) * kBlockWidth, kBlockWidth);
+        ExpressionPtr factor = Expression::binary(ExpressionKind::Or, p, q);
+        product = product ? Expression::binary(ExpressionKind::And, product, factor) : factor;
+    }
+    return product;
+}
+
+struct WideBase {
+    const char* name;
+    std::size_t factors;
+};
+
+const WideBase kWideBases[] = {{"wide_factors12", 12}, {"wide_factors11", 11}};
+
+enum class Cut { None, Zero, Fresh, Pair };
+
+struct CutChain {
+    std::string name;
+    Cut cut;
+    std::size_t every;
+};
+
+std::vector<CutChain> cutChains() {
+    const std::pair<Cut, const char*> cuts[] = {{Cut::Zero, "cut_0"}, {Cut::Fresh, "cut_x"}, {Cut::Pair, "cut_ab"}};
+    std::vector<CutChain> chains{{"uncut", Cut::None, 0}};
+    for (const auto& [cut, name] : cuts) {
+        for (std::size_t every : {1, 3, 32}) {
+            chains.push_back({std::string(name) + "_every" + std::to_string(every), cut, every});
+        }
+    }
+    return chains;
+}
+
+// A new node for every cut, as for every link.
+ExpressionPtr cutOperand(Cut cut, std::size_t link) {
+    switch (cut) {
+        case Cut::Zero:
+            return Expression::constant(false);
+        case Cut::Fresh:
+            return Expression::signal("x" + std::to_string(link));
+        case Cut::Pair:
+            return Expression::binary(ExpressionKind::And, Expression::signal("a"), Expression::signal("b"));
+        case Cut::None:
+            break;
+    }
+    return nullptr;
+}
+
+// Every length takes its links from the front of the same order.
+ExpressionPtr cutChained(const CutChain& chain, const WideBase& base, Leaning leaning, std::size_t length) {
+    std::vector<std::size_t> order(2 * base.factors * kBlockWidth);
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 random(29);
+    std::shuffle(order.begin(), order.end(), random);
+    const bool right = leaning == Leaning::Right;
+    ExpressionPtr expr = wideFactors(base.factors);
+    for (std::size_t link = 0; link < length; ++link) {
+        ExpressionPtr signal = Expression::signal("s" + std::to_string(order[link]));
+        expr = right ? Expression::binary(ExpressionKind::And, signal, expr)
+                     : Expression::binary(ExpressionKind::And, expr, signal);
+        if (chain.cut != Cut::None && (link + 1) % chain.every == 0) {
+            ExpressionPtr operand = cutOperand(chain.cut, link);
+            expr = right ? Expression::binary(ExpressionKind::Or, operand, expr)
+                         : Expression::binary(ExpressionKind::Or, expr, operand);
+        }
+    }
+    return expr;
+}
+
 // False when the budget refuses the expansion.
 bool synthesize(benchmark::State& state, const ExpressionPtr& expr) {
     try {
@@ -149,9 +239,11 @@ bool synthesize(benchmark::State& state, const ExpressionPtr& expr) {
     }
 }
 
-void measureGrowth(benchmark::State& state, const Operator& op, const Base& base, Leaning leaning) {
+using ChainOf = std::function<ExpressionPtr(std::size_t length)>;
+
+void measureGrowth(benchmark::State& state, const ChainOf& chainOf) {
     std::vector<ExpressionPtr> chains;
-    for (std::size_t k = 0; k < kLengths; ++k) chains.push_back(chained(op, base, leaning, kFirstLength << k));
+    for (std::size_t k = 0; k < kLengths; ++k) chains.push_back(chainOf(kFirstLength << k));
     // The fastest run of each length, the one least disturbed by the rest of the machine.
     std::array<double, kLengths> fastest;
     fastest.fill(HUGE_VAL);
@@ -175,19 +267,36 @@ void measureGrowth(benchmark::State& state, const Operator& op, const Base& base
     state.counters["refused"] = refused;
 }
 
+void registerRow(const std::string& row, const std::string& base, const std::string& leaning, ChainOf chainOf) {
+    const std::string name =
+        "OperatorGrowth/" + row + "/" + base + "/" + leaning + "/N:" + std::to_string(kFirstLength);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [chainOf = std::move(chainOf)](benchmark::State& state) {
+                                     measureGrowth(state, chainOf);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
 struct Registration {
     Registration() {
         for (const Operator& op : kOperators) {
             for (const Base& base : kBases) {
                 for (Leaning leaning : leaningsOf(op)) {
-                    const std::string name = std::string("OperatorGrowth/") + op.name + "/" + base.name + "/" +
-                                             leaningName(op, leaning) + "/N:" + std::to_string(kFirstLength);
-                    benchmark::RegisterBenchmark(name.c_str(),
-                                                 [&op, &base, leaning](benchmark::State& state) {
-                                                     measureGrowth(state, op, base, leaning);
-                                                 })
-                        ->UseManualTime()
-                        ->Unit(benchmark::kMillisecond);
+                    registerRow(op.name, base.name, leaningName(op, leaning),
+                                [&op, &base, leaning](std::size_t length) {
+                                    return chained(op, base, leaning, length);
+                                });
+                }
+            }
+        }
+        for (const CutChain& chain : cutChains()) {
+            for (const WideBase& base : kWideBases) {
+                for (Leaning leaning : {Leaning::Left, Leaning::Right}) {
+                    registerRow(chain.name, base.name, leaning == Leaning::Left ? "left" : "right",
+                                [chain, &base, leaning](std::size_t length) {
+                                    return cutChained(chain, base, leaning, length);
+                                });
                 }
             }
         }
