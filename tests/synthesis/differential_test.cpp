@@ -1116,6 +1116,20 @@ TEST(Differential, SynthesisExpansionOfProductsWithWideTerms) {
 // term holds, one met before, a product of two literals, or a sum that ends
 // a run of single terms; some ANDs take their operand on the left, some
 // chains are ORed with a term midway, and some are read twice.
+// Counts of what runs against the reference gave, for a test to hold to a
+// share of each kind.
+struct ReferenceTally {
+    int compared = 0, refused = 0, empty = 0;
+
+    void run(const ExpressionPtr& expr) {
+        ReferenceRun result;
+        runAgainstReference(expr, result);
+        refused += result.refused;
+        compared += result.minimised;
+        empty += !result.refused && entryList(result.raw).empty();
+    }
+};
+
 TEST(Differential, SynthesisExpansionOfAndChains) {
     std::mt19937 random(9001);
     auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
@@ -1130,7 +1144,7 @@ TEST(Differential, SynthesisExpansionOfAndChains) {
                             {"5 wide factors", Kind::Factors, 5, 0, 12}, {"4 x 16", Kind::Grid, 4, 16, 3},
                             {"3 x 17", Kind::Grid, 3, 17, 4},          {"3 triples", Kind::Triples, 3, 0, 8},
                             {"6 spread pairs", Kind::SpreadPairs, 6, 0, 11}};
-    int compared = 0, refused = 0, empty = 0;
+    ReferenceTally tally;
     for (const Shape& shape : shapes) {
         const int blocks = shape.kind == Kind::Factors       ? 2 * shape.count
                            : shape.kind == Kind::Grid        ? shape.count + shape.columns
@@ -1215,16 +1229,12 @@ TEST(Differential, SynthesisExpansionOfAndChains) {
                 expr = below(8) == 0 ? And(operand, expr) : And(expr, operand);
             }
             if (below(4) == 0) expr = Or(expr, And(expr, S("f1")));
-            ReferenceRun run;
-            ASSERT_NO_FATAL_FAILURE(runAgainstReference(expr, run));
-            refused += run.refused;
-            compared += run.minimised;
-            empty += !run.refused && entryList(run.raw).empty();
+            ASSERT_NO_FATAL_FAILURE(tally.run(expr));
         }
     }
-    EXPECT_GT(compared, 100);
-    EXPECT_GT(refused, 3);
-    EXPECT_GT(empty, 15);
+    EXPECT_GT(tally.compared, 100);
+    EXPECT_GT(tally.refused, 3);
+    EXPECT_GT(tally.empty, 15);
 }
 
 // Runs of ANDs with literals that many terms hold, spread over many words,
@@ -1277,7 +1287,7 @@ TEST(Differential, SynthesisExpansionOfCutAndChains) {
         return allOf(product);
     };
     const ExpressionPtr f = S("f"), sharedTerm = And(S("za"), S("zb"));
-    int compared = 0, refused = 0, empty = 0;
+    ReferenceTally tally;
     for (int round = 0; round < 400; ++round) {
         const bool small = below(4) == 0;
         const int leaning = below(3);  // left, right, either
@@ -1337,15 +1347,11 @@ TEST(Differential, SynthesisExpansionOfCutAndChains) {
             trace += " under a complement";
         }
         SCOPED_TRACE("round " + std::to_string(round) + ": " + trace);
-        ReferenceRun run;
-        ASSERT_NO_FATAL_FAILURE(runAgainstReference(expr, run));
-        refused += run.refused;
-        compared += run.minimised;
-        empty += !run.refused && entryList(run.raw).empty();
+        ASSERT_NO_FATAL_FAILURE(tally.run(expr));
     }
-    EXPECT_GT(compared, 200);
-    EXPECT_GT(refused, 5);
-    EXPECT_GT(empty, 5);
+    EXPECT_GT(tally.compared, 200);
+    EXPECT_GT(tally.refused, 5);
+    EXPECT_GT(tally.empty, 5);
 }
 
 // a op b op c ...: halves split evenly, or nested to the right.
