@@ -1,6 +1,6 @@
 // A vector that grows at the front as cheaply as at the back: sums of
 // products that a chain of operators extends on either side keep their
-// items in place. As with std::vector, the items added may be its own.
+// items in place. The items added may be its own, at either end.
 #pragma once
 
 #include <algorithm>
@@ -32,7 +32,7 @@ public:
     void push_back(const T& item) { items_.push_back(item); }
     void push_front(const T& item) { prepend(&item, &item + 1); }
 
-    // Items may come from this vector itself, as std::vector::insert does not allow.
+    // std::vector::insert may not take a range of its own items: such a range is copied first.
     void append(const T* first, const T* last) {
         if (owns(first)) {
             const std::vector<T> copy(first, last);
